@@ -1,0 +1,67 @@
+// The battery gadget: reads the battery charge every 40 ms and paints the face, the number, the level
+// bands and, when low, the blinking emergency bands and the ticker.
+#include "cellcharge.h"
+
+#include "gadget.h"
+
+Battery g_battery;
+static wchar_t g_tooltip[GADGET_TIP_CHARS];
+
+int read_battery_percent() {
+    SYSTEM_POWER_STATUS status;
+    // A failed call tells nothing about the battery: it counts as the unknown reading.
+    if (!GetSystemPowerStatus(&status)) return BATTERY_UNKNOWN;
+    return status.BatteryLifePercent;
+}
+
+static void sample() {
+    battery_sample(g_battery, read_battery_percent());
+    battery_tooltip(g_battery, g_tooltip, GADGET_TIP_CHARS);
+}
+
+static void cellcharge_create(HWND window) {
+    start_gadget_timer(window);
+    g_battery = Battery();
+    battery_probe(g_battery, read_battery_percent());
+    sample();
+    load_gadget_bitmaps(window);
+}
+
+static void cellcharge_destroy() { free_gadget_bitmaps(); }
+
+static BOOL cellcharge_tick(DWORD) {
+    sample();
+    battery_animate(g_battery);
+    return TRUE;
+}
+
+void cellcharge_paint(HDC target, HDC source) {
+    HBITMAP* bitmaps = g_shell.bitmaps;
+    BatteryLook look = battery_look(g_battery);
+    HGDIOBJ old = SelectObject(source, bitmaps[BMP_BACK]);
+    BitBlt(target, 0, 0, BATTERY_WIDTH, BATTERY_HEIGHT, source, 0, 0, SRCCOPY);
+    SelectObject(source, bitmaps[BMP_NUMBER]);
+    draw_number3(target, source, look.number, 122, 41, 0, 0, 21, 29, SRCPAINT);
+    SelectObject(source, bitmaps[BMP_EMERGENCY]);
+    if (look.top_row != NO_BAND) {
+        BitBlt(target, 0, 0, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.top_row, SRCCOPY);
+        BitBlt(target, 0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.bottom_row, SRCCOPY);
+    }
+    if (look.ticker) {
+        BitBlt(target, 0, TICKER_Y, BATTERY_WIDTH, TICKER_HEIGHT, source, 0, TICKER_BACK_ROW, SRCCOPY);
+        if (look.strip_width > 0)
+            BitBlt(target, look.strip_x, TICKER_Y, look.strip_width, TICKER_HEIGHT, source, look.strip_src,
+                   TICKER_STRIP_ROW, SRCCOPY);
+    }
+    SelectObject(source, old);
+}
+
+static const wchar_t* cellcharge_tooltip() { return g_tooltip; }
+
+static const char* const bitmap_names[] = {"BACK", "NUMBER", "EMERGENCY", nullptr};
+
+extern const GadgetDesc g_gadget = {
+    "QUILN Battery Meter", "VELDARION Battery Meter", BATTERY_WIDTH, BATTERY_HEIGHT, 40, TIMER_WM_TIMER,
+    bitmap_names, TOOLTIP_LIVE, cellcharge_create, cellcharge_destroy, cellcharge_tick, cellcharge_paint,
+    nullptr, cellcharge_tooltip,
+};

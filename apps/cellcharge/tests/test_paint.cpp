@@ -1,0 +1,137 @@
+// The battery gadget's frames drawn through its real paint hook into memory and compared, pixel by pixel,
+// with what its own bitmaps predict; then many thousands of frames to show that nothing leaks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "cellcharge.h"
+#include "gadget.h"
+#include "testkit.h"
+
+namespace {
+
+using testkit::Canvas;
+
+struct Art {
+    std::unique_ptr<Canvas> back, number, emergency;
+    Art() {
+        HMODULE self = GetModuleHandleA(nullptr);
+        back.reset(testkit::canvas_of_resource(self, "BACK"));
+        number.reset(testkit::canvas_of_resource(self, "NUMBER"));
+        emergency.reset(testkit::canvas_of_resource(self, "EMERGENCY"));
+    }
+};
+
+// The frame the bitmaps predict for a look: the face, the digits OR-ed into their cells, then the bands
+// and the ticker copied over it.
+std::uint32_t predicted(const Art& art, const BatteryLook& look, int x, int y) {
+    if (look.top_row != NO_BAND && y < BAND_HEIGHT) return art.emergency->pixel(x, look.top_row + y);
+    if (look.bottom_row != NO_BAND && y >= BOTTOM_BAND_Y) return art.emergency->pixel(x, look.bottom_row + y - BOTTOM_BAND_Y);
+    if (look.ticker && y >= TICKER_Y && y < TICKER_Y + TICKER_HEIGHT) {
+        if (x >= look.strip_x && x < look.strip_x + look.strip_width)
+            return art.emergency->pixel(look.strip_src + x - look.strip_x, TICKER_STRIP_ROW + y - TICKER_Y);
+        return art.emergency->pixel(x, TICKER_BACK_ROW + y - TICKER_Y);
+    }
+    std::uint32_t p = art.back->pixel(x, y);
+    int v = look.number;
+    int digits[3] = {(v % 1000) / 100, (v % 100) / 10, v % 10};
+    bool drawn[3] = {digits[0] != 0, v > 9, true};
+    for (int k = 0; k < 3; ++k) {
+        int cx = 122 + 21 * k;
+        if (drawn[k] && x >= cx && x < cx + 21 && y >= 41 && y < 41 + 29)
+            p |= art.number->pixel(digits[k] * 21 + x - cx, y - 41);
+    }
+    return p;
+}
+
+// Returns "" when the frame matches, else the first mismatch.
+std::string compare(const Canvas& frame, const Art& art, const BatteryLook& look) {
+    for (int y = 0; y < BATTERY_HEIGHT; ++y)
+        for (int x = 0; x < BATTERY_WIDTH; ++x) {
+            std::uint32_t want = predicted(art, look, x, y), got = frame.pixel(x, y);
+            if (want != got) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "(%d, %d) is %06X, expected %06X", x, y, got, want);
+                return buf;
+            }
+        }
+    return "";
+}
+
+struct Look {
+    const char* name;
+    int reading;
+    int ticker_x, blink_count;
+};
+const Look looks[] = {
+    {"85", 85, 214, 0},      {"60", 60, 214, 0},          {"30", 30, 214, 0},
+    {"15-ticker", 15, 46, 3}, {"15-blink", 15, -130, 20}, {"absent", BATTERY_UNKNOWN, 214, 0},
+    {"15-entering", 15, 206, 0},
+};
+
+class Frames : public testing::Test {
+protected:
+    Art art;
+    Canvas frame{BATTERY_WIDTH, BATTERY_HEIGHT};
+    HDC scratch = CreateCompatibleDC(nullptr);
+    void SetUp() override {
+        ASSERT_TRUE(art.back && art.number && art.emergency) << "the program's bitmaps did not load";
+        g_shell.desc = &g_gadget;
+        g_shell.instance = GetModuleHandleA(nullptr);
+        for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = nullptr;
+        const char* names[] = {"BACK", "NUMBER", "EMERGENCY"};
+        for (int i = 0; i < 3; ++i)
+            g_shell.bitmaps[i] = static_cast<HBITMAP>(LoadImageA(g_shell.instance, names[i], IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3; ++i) DeleteObject(g_shell.bitmaps[i]);
+        DeleteDC(scratch);
+    }
+    void show(const Look& l) {
+        g_battery = Battery();
+        battery_probe(g_battery, l.reading);
+        battery_sample(g_battery, l.reading);
+        g_battery.ticker_x = l.ticker_x;
+        g_battery.blink_count = l.blink_count;
+    }
+    void paint() { cellcharge_paint(frame.dc(), scratch); }
+};
+
+}  // namespace
+
+TEST_F(Frames, EveryLookIsWhatTheBitmapsPredict) {
+    for (const Look& l : looks) {
+        show(l);
+        frame.fill(0xFF00FF);
+        paint();
+        EXPECT_EQ(compare(frame, art, battery_look(g_battery)), "") << "look " << l.name;
+        frame.save_bmp(testkit::screenshot_path(std::string("cellcharge-") + l.name));
+    }
+}
+
+TEST_F(Frames, BlankHundredsCellKeepsTheFace) {
+    // 85 leaves the hundreds cell to the face; 100 lights it.
+    for (int reading : {85, 100}) {
+        show({"", reading, 214, 0});
+        paint();
+        bool lit = false;
+        for (int y = 41; y < 70; ++y)
+            for (int x = 122; x < 143; ++x)
+                if (frame.pixel(x, y) != art.back->pixel(x, y)) lit = true;
+        EXPECT_EQ(lit, reading == 100) << "reading " << reading;
+    }
+}
+
+TEST_F(Frames, FiftyThousandPaintsInEachLookLeakNothing) {
+    for (const Look& l : looks) {
+        show(l);
+        for (int i = 0; i < 50000; ++i) {
+            paint();
+            if (l.reading <= 20) battery_animate(g_battery);
+        }
+        frame.fill(0);
+        paint();
+        EXPECT_EQ(compare(frame, art, battery_look(g_battery)), "") << "last frame of look " << l.name;
+    }
+}

@@ -1,0 +1,32 @@
+#include "digit_layout.h"
+
+DigitCells number3_cells(int value, int w) {
+    DigitCells cells;
+    int hundreds = (value % 1000) / 100;
+    if (hundreds != 0) cells.add(hundreds, 0);
+    if (value > 9) cells.add((value % 100) / 10, w);
+    cells.add(value % 10, 2 * w);
+    return cells;
+}
+
+DigitCells number_n_cells(int value, int maximum, int n, int w) {
+    DigitCells cells;
+    if (value < 0) value = 0;
+    if (value > maximum) value = maximum;
+    int power = 1;  // 10^i; n is at most 5, so this never overflows
+    for (int i = 0; i < n; ++i) {
+        if (i == 0 || value >= power) cells.add((value % (power * 10)) / power, (n - 1 - i) * w);
+        power *= 10;
+    }
+    return cells;
+}
+
+DigitCells digits_padded_cells(int value, int n, int w) {
+    DigitCells cells;
+    for (int k = n - 1, pos = 0; k >= 0; --k, ++pos) {
+        int power = 1;
+        for (int p = 0; p < k; ++p) power *= 10;
+        cells.add((value / power) % 10, pos * w);
+    }
+    return cells;
+}

@@ -1,0 +1,22 @@
+// Where the digit routines put their cells: plain arithmetic, no drawing. Each routine lists the cells it
+// draws as (digit, x offset from the field's left edge); cells it leaves blank are simply not listed.
+#pragma once
+
+struct DigitCell {
+    int digit;
+    int x;
+};
+
+// At most five cells are ever drawn by one call (n is at most 5 for the n-digit routines).
+struct DigitCells {
+    DigitCell cell[8];
+    int count = 0;
+    void add(int digit, int x) { cell[count].digit = digit; cell[count].x = x; ++count; }
+};
+
+// Three cells at 0, w, 2w: hundreds only when not 0, tens when value > 9, units always.
+DigitCells number3_cells(int value, int w);
+// n cells (n <= 5) right-aligned, value clamped to 0..maximum, leading zeros blank.
+DigitCells number_n_cells(int value, int maximum, int n, int w);
+// n cells (n <= 5), every digit drawn, most significant first.
+DigitCells digits_padded_cells(int value, int n, int w);

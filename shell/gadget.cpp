@@ -1,0 +1,240 @@
+// The gadget window: class, window procedure, menus, notification-area icon, off-screen surface.
+#include "gadget.h"
+
+#include <cwchar>
+
+ShellState g_shell;
+
+static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) {
+    if (g_shell.desc->gadget_tick(now)) InvalidateRect(window, nullptr, FALSE);
+}
+
+void start_gadget_timer(HWND window) {
+    const GadgetDesc* d = g_shell.desc;
+    SetTimer(window, GADGET_TIMER_ID, d->timer_period,
+             d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
+}
+
+void load_gadget_bitmaps(HWND window) {
+    const char* const* names = g_shell.desc->bitmap_names;
+    for (int i = 0; names && names[i] && i < GADGET_MAX_BITMAPS; ++i)
+        g_shell.bitmaps[i] = static_cast<HBITMAP>(
+            LoadImageA(g_shell.instance, names[i], IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    g_shell.surface_dc = CreateCompatibleDC(nullptr);
+    GetClientRect(window, &g_shell.client);
+    HDC window_dc = GetDC(window);
+    g_shell.surface_bitmap = CreateCompatibleBitmap(window_dc, g_shell.client.right, g_shell.client.bottom);
+    ReleaseDC(window, window_dc);
+    SelectObject(g_shell.surface_dc, g_shell.surface_bitmap);
+}
+
+void free_gadget_bitmaps() {
+    for (HBITMAP& b : g_shell.bitmaps) {
+        if (b) DeleteObject(b);
+        b = nullptr;
+    }
+    if (g_shell.surface_dc) DeleteDC(g_shell.surface_dc);
+    if (g_shell.surface_bitmap) DeleteObject(g_shell.surface_bitmap);
+    g_shell.surface_dc = nullptr;
+    g_shell.surface_bitmap = nullptr;
+}
+
+void tray_set_tip(const wchar_t* text) {
+    // Bounded copy: at most 63 characters and always terminated.
+    wcsncpy(g_shell.icon.szTip, text ? text : L"", GADGET_TIP_CHARS - 1);
+    g_shell.icon.szTip[GADGET_TIP_CHARS - 1] = L'\0';
+}
+
+static const wchar_t* tooltip_text() {
+    static wchar_t title[GADGET_TIP_CHARS];
+    const GadgetDesc* d = g_shell.desc;
+    if (d->tooltip_mode == TOOLTIP_LIVE && d->gadget_tooltip) return d->gadget_tooltip();
+    MultiByteToWideChar(CP_ACP, 0, d->title, -1, title, GADGET_TIP_CHARS);
+    title[GADGET_TIP_CHARS - 1] = L'\0';
+    return title;
+}
+
+void tray_add(HWND window) {
+    NOTIFYICONDATAW& n = g_shell.icon;
+    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    n.hWnd = window;
+    n.uID = TRAY_ICON_ID;
+    n.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    n.uCallbackMessage = WM_TRAYNOTIFY;
+    n.hIcon = LoadIconA(g_shell.instance, "MYICON");
+    tray_set_tip(tooltip_text());
+    Shell_NotifyIconW(NIM_ADD, &n);
+}
+
+void tray_modify() {
+    NOTIFYICONDATAW& n = g_shell.icon;
+    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    n.uFlags = NIF_TIP;
+    tray_set_tip(tooltip_text());
+    Shell_NotifyIconW(NIM_MODIFY, &n);
+}
+
+static void tray_delete() { Shell_NotifyIconW(NIM_DELETE, &g_shell.icon); }
+
+static void set_check(HMENU menu, UINT command, int on) {
+    MENUITEMINFOA info = {};
+    info.cbSize = 44;  // the original size, without hbmpItem: every system accepts it
+    info.fMask = MIIM_STATE;
+    GetMenuItemInfoA(menu, command, FALSE, &info);
+    if (on)
+        info.fState |= MFS_CHECKED;
+    else
+        info.fState &= ~static_cast<UINT>(MFS_CHECKED);
+    SetMenuItemInfoA(menu, command, FALSE, &info);
+}
+
+HMENU load_window_menu() {
+    HMENU menu = LoadMenuA(g_shell.instance, "POPUPMENU");
+    if (menu) {
+        set_check(menu, IDM_TOPMOST, g_shell.topmost);
+        set_check(menu, IDM_HALF_TRANSPARENT, g_shell.half_transparent);
+    }
+    return menu;
+}
+
+HMENU load_tray_menu() { return LoadMenuA(g_shell.instance, "TASKTRAYMENU"); }
+
+static void track_menu(HWND window, HMENU menu) {
+    if (!menu) return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SetForegroundWindow(window);
+    TrackPopupMenu(GetSubMenu(menu, 0), TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
+
+static void on_command(HWND window, int command) {
+    switch (command) {
+    case IDM_TRAY:
+        tray_add(window);
+        ShowWindow(window, SW_HIDE);
+        g_shell.in_tray = 1;
+        break;
+    case IDM_RESTORE:
+        tray_delete();
+        ShowWindow(window, SW_SHOWNORMAL);
+        g_shell.in_tray = 0;
+        break;
+    case IDM_HALF_TRANSPARENT:
+        g_shell.half_transparent = !g_shell.half_transparent;
+        SetLayeredWindowAttributes(window, 0, g_shell.half_transparent ? 128 : 255, LWA_ALPHA);
+        break;
+    case IDM_TOPMOST:
+        g_shell.topmost = !g_shell.topmost;
+        SetWindowPos(window, g_shell.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        break;
+    case IDM_EXIT:
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+static void on_paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC paint_dc = BeginPaint(window, &ps);
+    HDC scratch = CreateCompatibleDC(paint_dc);
+    g_shell.desc->gadget_paint(g_shell.surface_dc, scratch);
+    BitBlt(paint_dc, 0, 0, g_shell.client.right, g_shell.client.bottom, g_shell.surface_dc, 0, 0, SRCCOPY);
+    DeleteDC(scratch);
+    EndPaint(window, &ps);
+}
+
+LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const GadgetDesc* d = g_shell.desc;
+    switch (message) {
+    case WM_CREATE: {
+        // Signed division: a gadget larger than the screen starts above and left of its origin.
+        int x = (GetSystemMetrics(SM_CXSCREEN) - d->width) / 2;
+        int y = (GetSystemMetrics(SM_CYSCREEN) - d->height) / 2;
+        MoveWindow(window, x, y, d->width, d->height, TRUE);
+        SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        d->gadget_create(window);
+        return 0;
+    }
+    case WM_DESTROY:
+        d->gadget_destroy();
+        KillTimer(window, GADGET_TIMER_ID);
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT:
+        on_paint(window);
+        return 0;
+    case WM_CLOSE:
+        if (g_shell.in_tray) {
+            tray_delete();
+            g_shell.in_tray = 0;
+        }
+        DestroyWindow(window);
+        return 0;
+    case WM_COMMAND:
+        on_command(window, static_cast<short>(LOWORD(wparam)));
+        return 0;
+    case WM_TIMER:
+        if (wparam != GADGET_TIMER_ID || d->timer_delivery != TIMER_WM_TIMER) break;
+        d->gadget_tick(0);
+        InvalidateRect(window, nullptr, FALSE);
+        if (d->tooltip_mode == TOOLTIP_LIVE && g_shell.in_tray == 1) tray_modify();
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (d->gadget_click && d->gadget_click(window)) return 0;
+        PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, lparam);
+        return 0;
+    case WM_RBUTTONDOWN:
+        track_menu(window, load_window_menu());
+        return 0;
+    case WM_TRAYNOTIFY:
+        if (wparam != TRAY_ICON_ID) return 0;
+        if (lparam == WM_LBUTTONDBLCLK) {
+            g_shell.in_tray = 0;
+            tray_delete();
+            ShowWindow(window, SW_SHOWNORMAL);
+        } else if (lparam == WM_RBUTTONDOWN) {
+            track_menu(window, load_tray_menu());
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+HWND gadget_create_window(const GadgetDesc* desc, HINSTANCE instance) {
+    g_shell.desc = desc;
+    g_shell.instance = instance;
+    g_shell.in_tray = 0;
+    g_shell.half_transparent = 0;
+    g_shell.topmost = 0;
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = gadget_window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, "MYICON");
+    wc.hCursor = static_cast<HCURSOR>(LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_CURSOR, 0, 0,
+                                                 LR_SHARED | LR_DEFAULTSIZE));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = desc->class_name;
+    if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    return CreateWindowExA(WS_EX_LAYERED, desc->class_name, desc->title, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           desc->width, desc->height, nullptr, nullptr, instance, nullptr);
+}
+
+int gadget_main(const GadgetDesc* desc, HINSTANCE instance, HINSTANCE, int show) {
+    HWND window = gadget_create_window(desc, instance);
+    if (!window) return 0;
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    MSG msg = {};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

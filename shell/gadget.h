@@ -1,0 +1,77 @@
+// The gadget shell: one fixed-size layered popup per process, painted from an off-screen surface, with
+// the right-button menu, the notification-area icon and dragging. A program describes itself with one
+// GadgetDesc and supplies the hooks; the shell owns the entry point, the class, the window and the loop.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+enum {
+    IDM_TRAY = 1000,
+    IDM_RESTORE = 1001,
+    IDM_HALF_TRANSPARENT = 1010,
+    IDM_TOPMOST = 1020,
+    IDM_EXIT = 9999,
+    TRAY_ICON_ID = 101,
+    WM_TRAYNOTIFY = WM_USER,
+    GADGET_TIMER_ID = 1,
+    GADGET_MAX_BITMAPS = 16,
+    GADGET_TIP_CHARS = 64,  // the tip buffer of the icon record, terminator included
+};
+
+enum TimerDelivery { TIMER_WM_TIMER, TIMER_CALLBACK };
+enum TooltipMode { TOOLTIP_FIXED, TOOLTIP_LIVE };
+
+struct GadgetDesc {
+    const char* class_name;
+    const char* title;
+    int width, height;
+    UINT timer_period;
+    TimerDelivery timer_delivery;
+    const char* const* bitmap_names;  // null-terminated list, index order
+    TooltipMode tooltip_mode;
+    void (*gadget_create)(HWND window);
+    void (*gadget_destroy)();
+    BOOL (*gadget_tick)(DWORD now);
+    void (*gadget_paint)(HDC target, HDC source);
+    BOOL (*gadget_click)(HWND window);      // optional
+    const wchar_t* (*gadget_tooltip)();     // optional: live tooltip text
+};
+
+// Process-wide shell state (one window per process).
+struct ShellState {
+    const GadgetDesc* desc;
+    HINSTANCE instance;
+    int in_tray;
+    int half_transparent;
+    int topmost;
+    NOTIFYICONDATAW icon;  // used with cbSize NOTIFYICONDATAW_V1_SIZE
+    RECT client;
+    HBITMAP bitmaps[GADGET_MAX_BITMAPS];
+    HDC surface_dc;
+    HBITMAP surface_bitmap;
+};
+extern ShellState g_shell;
+
+// Entry: register, create, show, run the loop; returns the wParam of the last message (0 on failure).
+int gadget_main(const GadgetDesc* desc, HINSTANCE instance, HINSTANCE previous, int show);
+// Register the class and create the window without showing it or running a loop (used by tests too).
+HWND gadget_create_window(const GadgetDesc* desc, HINSTANCE instance);
+LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Operations offered to the hooks.
+void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER or callback delivery
+void load_gadget_bitmaps(HWND window);
+void free_gadget_bitmaps();
+void tray_add(HWND window);
+void tray_modify();
+// Copies text into the icon record's tip, bounded to GADGET_TIP_CHARS - 1 characters.
+void tray_set_tip(const wchar_t* text);
+// The loaded menu ("POPUPMENU" with the check marks set, or "TASKTRAYMENU"); the caller destroys it.
+HMENU load_window_menu();
+HMENU load_tray_menu();
+
+// Digit drawing (the caller has selected the glyph strip into source).
+void draw_number3(HDC target, HDC source, int value, int x, int y, int x0, int y0, int w, int h, DWORD rop);
+void draw_number_n(HDC target, HDC source, int x, int y, int value, int maximum, int n);
+void draw_digits_padded(HDC target, HDC source, int value, int x, int y, int n, int w, int h, int x0, int y0,
+                        DWORD rop);

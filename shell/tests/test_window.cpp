@@ -1,0 +1,275 @@
+// The shell's window procedure on a real window, with a gadget whose hooks count their calls.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+
+#include "gadget.h"
+#include "testkit.h"
+
+namespace {
+
+struct Calls {
+    int create, destroy, tick, paint, click;
+    DWORD last_now;
+    BOOL click_result;
+    BOOL tick_result;
+} calls;
+wchar_t live_tip[128] = L"live 1";
+
+void hook_create(HWND w) {
+    ++calls.create;
+    start_gadget_timer(w);
+    load_gadget_bitmaps(w);
+}
+void hook_destroy() {
+    ++calls.destroy;
+    free_gadget_bitmaps();
+}
+BOOL hook_tick(DWORD now) {
+    ++calls.tick;
+    calls.last_now = now;
+    return calls.tick_result;
+}
+void hook_paint(HDC target, HDC) {
+    ++calls.paint;
+    RECT r = {0, 0, 64, 48};
+    HBRUSH b = CreateSolidBrush(RGB(0x20, 0x80, 0x40));
+    FillRect(target, &r, b);
+    DeleteObject(b);
+}
+BOOL hook_click(HWND) {
+    ++calls.click;
+    return calls.click_result;
+}
+const wchar_t* hook_tooltip() { return live_tip; }
+
+const char* const no_bitmaps[] = {"NOT_THERE", nullptr};
+
+GadgetDesc make_desc(TimerDelivery delivery, TooltipMode tip) {
+    return GadgetDesc{"QUILN Shell Test", "VELDARION Shell Test", 64, 48, 20, delivery, no_bitmaps, tip,
+                      hook_create, hook_destroy, hook_tick, hook_paint, hook_click, hook_tooltip};
+}
+
+class ShellWindow : public testing::Test {
+protected:
+    GadgetDesc desc = make_desc(TIMER_WM_TIMER, TOOLTIP_LIVE);
+    HWND window = nullptr;
+
+    void open(const GadgetDesc& d) {
+        calls = Calls{0, 0, 0, 0, 0, 0, FALSE, TRUE};
+        desc = d;
+        window = gadget_create_window(&desc, GetModuleHandleA(nullptr));
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+        UpdateWindow(window);
+    }
+    void SetUp() override { open(desc); }
+    void TearDown() override {
+        if (window && IsWindow(window)) DestroyWindow(window);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+    void command(int id) { SendMessageA(window, WM_COMMAND, id, 0); }
+    BYTE alpha() {
+        BYTE a = 0;
+        DWORD flags = 0;
+        GetLayeredWindowAttributes(window, nullptr, &a, &flags);
+        return a;
+    }
+    bool topmost() { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+};
+
+}  // namespace
+
+TEST_F(ShellWindow, StartsCentredLayeredAndOpaqueWithItsHooksCalledOnce) {
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 64) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 48) / 2);
+    EXPECT_EQ(r.right - r.left, 64);
+    EXPECT_EQ(r.bottom - r.top, 48);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & (WS_POPUP | WS_CAPTION), static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(alpha(), 255);
+    EXPECT_EQ(calls.create, 1);
+    EXPECT_EQ(g_shell.client.right, 64);
+    EXPECT_EQ(g_shell.client.bottom, 48);
+    EXPECT_EQ(g_shell.bitmaps[0], nullptr) << "a bitmap that does not exist stays null";
+    EXPECT_NE(g_shell.surface_dc, nullptr);
+}
+
+TEST_F(ShellWindow, TimerTicksRepaintWithoutErasingAndPaintCopiesTheSurface) {
+    testkit::pump(300);
+    EXPECT_GE(calls.tick, 3);
+    EXPECT_GE(calls.paint, 3);
+    EXPECT_EQ(calls.last_now, 0u) << "WM_TIMER delivery passes no time";
+    // the surface reached the window: its client area shows the hook's colour
+    HDC dc = GetDC(window);
+    COLORREF c = GetPixel(dc, 10, 10);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(c, RGB(0x20, 0x80, 0x40));
+}
+
+TEST_F(ShellWindow, HalfTransparencyTogglesAlpha) {
+    command(IDM_HALF_TRANSPARENT);
+    EXPECT_EQ(alpha(), 128);
+    EXPECT_EQ(g_shell.half_transparent, 1);
+    command(IDM_HALF_TRANSPARENT);
+    EXPECT_EQ(alpha(), 255);
+    EXPECT_EQ(g_shell.half_transparent, 0);
+}
+
+TEST_F(ShellWindow, TopmostTogglesTheZOrderBand) {
+    command(IDM_TOPMOST);
+    EXPECT_TRUE(topmost());
+    command(IDM_TOPMOST);
+    EXPECT_FALSE(topmost());
+}
+
+TEST_F(ShellWindow, CheckMarksOfTheLoadedMenuFollowTheToggles) {
+    struct { int topmost, half; } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (auto& c : cases) {
+        if (g_shell.topmost != c.topmost) command(IDM_TOPMOST);
+        if (g_shell.half_transparent != c.half) command(IDM_HALF_TRANSPARENT);
+        HMENU menu = load_window_menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ((GetMenuState(menu, IDM_TOPMOST, MF_BYCOMMAND) & MF_CHECKED) != 0, c.topmost != 0);
+        EXPECT_EQ((GetMenuState(menu, IDM_HALF_TRANSPARENT, MF_BYCOMMAND) & MF_CHECKED) != 0, c.half != 0);
+        EXPECT_FALSE(GetMenuState(menu, IDM_TRAY, MF_BYCOMMAND) & MF_CHECKED);
+        DestroyMenu(menu);
+    }
+}
+
+TEST_F(ShellWindow, MenusHoldTheirItemsInOrder) {
+    struct Item { UINT id; const wchar_t* text; };
+    const Item popup[] = {{IDM_TRAY, L"最小化到托盘(&P)"}, {0, nullptr}, {IDM_TOPMOST, L"总在最前(&T)"},
+                          {IDM_HALF_TRANSPARENT, L"半透明(&A)"}, {0, nullptr}, {IDM_EXIT, L"退出(&X)"}};
+    const Item tray[] = {{IDM_RESTORE, L"回到原来的大小(&R)"}, {0, nullptr}, {IDM_EXIT, L"退出(&X)"}};
+    struct { HMENU menu; const Item* items; int count; } menus[] = {
+        {load_window_menu(), popup, 6}, {load_tray_menu(), tray, 3}};
+    for (auto& m : menus) {
+        ASSERT_NE(m.menu, nullptr);
+        wchar_t title[64];
+        GetMenuStringW(m.menu, 0, title, 64, MF_BYPOSITION);
+        EXPECT_STREQ(title, L" 虚拟菜单");
+        HMENU sub = GetSubMenu(m.menu, 0);
+        ASSERT_EQ(GetMenuItemCount(sub), m.count);
+        for (int i = 0; i < m.count; ++i) {
+            if (!m.items[i].text) {
+                EXPECT_TRUE(GetMenuState(sub, i, MF_BYPOSITION) & MF_SEPARATOR) << "item " << i;
+                continue;
+            }
+            wchar_t text[64];
+            GetMenuStringW(sub, i, text, 64, MF_BYPOSITION);
+            EXPECT_STREQ(text, m.items[i].text) << "item " << i;
+            EXPECT_EQ(GetMenuItemID(sub, i), m.items[i].id) << "item " << i;
+        }
+        DestroyMenu(m.menu);
+    }
+}
+
+TEST_F(ShellWindow, TrayHidesWithTheIconRecordFilledAndRestoreShows) {
+    command(IDM_TRAY);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(g_shell.in_tray, 1);
+    const NOTIFYICONDATAW& n = g_shell.icon;
+    EXPECT_EQ(n.cbSize, static_cast<DWORD>(NOTIFYICONDATAW_V1_SIZE));
+    EXPECT_EQ(n.hWnd, window);
+    EXPECT_EQ(n.uID, static_cast<UINT>(TRAY_ICON_ID));
+    EXPECT_EQ(n.uCallbackMessage, static_cast<UINT>(WM_TRAYNOTIFY));
+    EXPECT_STREQ(n.szTip, L"live 1");
+    command(IDM_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(g_shell.in_tray, 0);
+}
+
+TEST_F(ShellWindow, LiveTooltipFollowsTheTickWhileHidden) {
+    command(IDM_TRAY);
+    std::wcscpy(live_tip, L"live 2");
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, L"live 2");
+    EXPECT_EQ(g_shell.icon.uFlags, static_cast<UINT>(NIF_TIP));
+    std::wcscpy(live_tip, L"live 1");
+}
+
+TEST_F(ShellWindow, DoubleClickOnTheIconRestoresInPlace) {
+    SetWindowPos(window, nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    command(IDM_TRAY);
+    SendMessageA(window, WM_TRAYNOTIFY, TRAY_ICON_ID + 1, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(IsWindowVisible(window)) << "another icon's message is ignored";
+    SendMessageA(window, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(g_shell.in_tray, 0);
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+}
+
+TEST_F(ShellWindow, CloseWithAShownIconDeletesIt) {
+    command(IDM_TRAY);
+    NOTIFYICONDATAW probe = g_shell.icon;
+    probe.uFlags = NIF_TIP;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon exists while hidden";
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(calls.destroy, 1);
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a stale icon remained";
+}
+
+TEST_F(ShellWindow, ExitClosesAndPostsQuitWithZero) {
+    command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 0u);
+}
+
+TEST_F(ShellWindow, LeftPressDragsUnlessTheClickHookUsesIt) {
+    for (BOOL used : {FALSE, TRUE}) {
+        calls.click_result = used;
+        MSG m;
+        while (PeekMessageA(&m, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {}
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 7));
+        bool posted = PeekMessageA(&m, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+        EXPECT_EQ(posted, !used) << "click hook returned " << used;
+        if (posted) {
+            EXPECT_EQ(m.wParam, static_cast<WPARAM>(HTCAPTION));
+            EXPECT_EQ(m.lParam, MAKELPARAM(5, 7));
+        }
+    }
+    EXPECT_EQ(calls.click, 2);
+}
+
+TEST_F(ShellWindow, TipCopyIsBoundedAtSixtyThreeCharacters) {
+    std::wstring long_text(100, L'x');
+    tray_set_tip(long_text.c_str());
+    EXPECT_EQ(std::wcslen(g_shell.icon.szTip), 63u);
+    tray_set_tip(L"short");
+    EXPECT_STREQ(g_shell.icon.szTip, L"short");
+}
+
+TEST(ShellTimerCallback, RepaintsOnlyWhenTheTickReportsAChange) {
+    GadgetDesc desc = make_desc(TIMER_CALLBACK, TOOLTIP_FIXED);
+    calls = Calls{0, 0, 0, 0, 0, 0, FALSE, FALSE};
+    HWND window = gadget_create_window(&desc, GetModuleHandleA(nullptr));
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    testkit::pump(100);
+    int paints = calls.paint;
+    testkit::pump(200);
+    EXPECT_GE(calls.tick, 3);
+    EXPECT_NE(calls.last_now, 0u) << "the callback passes the system time";
+    EXPECT_EQ(calls.paint, paints) << "no change, no repaint";
+    calls.tick_result = TRUE;
+    testkit::pump(200);
+    EXPECT_GT(calls.paint, paints);
+    // a fixed tooltip is the title
+    SendMessageA(window, WM_COMMAND, IDM_TRAY, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION Shell Test");
+    DestroyWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+}

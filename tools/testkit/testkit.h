@@ -1,0 +1,83 @@
+// Helpers for the Win32 tests: 32-bit canvases read back pixel by pixel, screen capture, programs
+// started as their own processes, real mouse input, and saved pictures.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A 32-bit top-down DIB section selected into its own memory DC.
+class Canvas {
+public:
+    Canvas(int w, int h);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC dc() const { return dc_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // 0xRRGGBB
+    std::uint32_t pixel(int x, int y) const;
+    void fill(std::uint32_t rgb);
+    // Copies a bitmap (for example a resource) whole onto the canvas at (0, 0).
+    void draw_bitmap(HBITMAP bitmap);
+    // Writes a 24-bit BMP (the suite converts the pictures under build/screenshots to PNG).
+    bool save_bmp(const std::string& path) const;
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_, old_;
+    std::uint32_t* bits_;
+    int w_, h_;
+};
+
+// Pixels of a bitmap resource of this module (or another loaded module) as a canvas.
+Canvas* canvas_of_resource(HMODULE module, const char* name);
+// The screen rectangle as a canvas (through GetDC(NULL)).
+Canvas* capture_screen(const RECT& area);
+
+// Paths for the test's outputs and the built programs.
+std::string screenshot_path(const std::string& name);  // build/screenshots/<name>.bmp
+std::string program_path(const std::string& program);  // the .exe (or .scr) in the build's bin folder
+
+// A program started as its own process, with its top-level window found by class name.
+class Program {
+public:
+    Program(const std::string& program, const char* class_name, DWORD timeout_ms = 20000);
+    ~Program();  // ends the process if it is still running
+    HWND window() const { return window_; }
+    HANDLE process() const { return info_.hProcess; }
+    // Waits for the process to end; returns its exit code, or STILL_ACTIVE (259) on timeout.
+    DWORD wait_exit(DWORD timeout_ms);
+    HMODULE resources();  // the program's .exe loaded as a data file, for its bitmaps
+
+private:
+    PROCESS_INFORMATION info_ = {};
+    HWND window_ = nullptr;
+    HMODULE data_ = nullptr;
+    std::string path_;
+};
+
+// Polls cond every 20 ms until it holds or timeout_ms passes.
+template <class F> bool wait_for(F cond, DWORD timeout_ms) {
+    DWORD start = GetTickCount();
+    while (!cond()) {
+        if (GetTickCount() - start > timeout_ms) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// Real input through SendInput, in screen coordinates.
+void mouse_move(int x, int y);
+void mouse_button(bool left, bool down);
+void click(int x, int y, bool left = true);
+void drag(int x0, int y0, int x1, int y1);
+
+// Messages pumped for this thread for ms milliseconds.
+void pump(DWORD ms);
+
+}  // namespace testkit
