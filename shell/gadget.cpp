@@ -15,11 +15,16 @@ void start_gadget_timer(HWND window) {
              d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
 }
 
+HBITMAP load_gadget_bitmap(const char* name) {
+    // As DIB sections: selecting a device-dependent bitmap into a DC costs Wine 0.15 to 0.5 ms, which
+    // several sprites a frame turn into most of the paint; a DIB section selects in about 1 us.
+    return static_cast<HBITMAP>(
+        LoadImageA(g_shell.instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR | LR_CREATEDIBSECTION));
+}
+
 void load_gadget_bitmaps(HWND window) {
     const char* const* names = g_shell.desc->bitmap_names;
-    for (int i = 0; names && names[i] && i < GADGET_MAX_BITMAPS; ++i)
-        g_shell.bitmaps[i] = static_cast<HBITMAP>(
-            LoadImageA(g_shell.instance, names[i], IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    for (int i = 0; names && names[i] && i < GADGET_MAX_BITMAPS; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(names[i]);
     g_shell.surface_dc = CreateCompatibleDC(nullptr);
     GetClientRect(window, &g_shell.client);
     HDC window_dc = GetDC(window);

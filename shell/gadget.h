@@ -61,6 +61,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
 // Operations offered to the hooks.
 void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER or callback delivery
 void load_gadget_bitmaps(HWND window);
+HBITMAP load_gadget_bitmap(const char* name);  // one bitmap resource of the instance, as load_gadget_bitmaps loads it
 void free_gadget_bitmaps();
 void tray_add(HWND window);
 void tray_modify();

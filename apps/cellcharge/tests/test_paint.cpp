@@ -82,7 +82,7 @@ protected:
         for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = nullptr;
         const char* names[] = {"BACK", "NUMBER", "EMERGENCY"};
         for (int i = 0; i < 3; ++i)
-            g_shell.bitmaps[i] = static_cast<HBITMAP>(LoadImageA(g_shell.instance, names[i], IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+            g_shell.bitmaps[i] = load_gadget_bitmap(names[i]);
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) DeleteObject(g_shell.bitmaps[i]);
