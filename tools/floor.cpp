@@ -1,0 +1,41 @@
+// The cost floor of a timer-driven gadget under Wine, measured beside each program by ./suite bench.
+// The floor of a timer-driven gadget's cost: a layered popup of W x H that repaints every P ms by one
+// BitBlt of an off-screen surface it never draws into. floor.exe W H P
+#include <windows.h>
+#include <stdlib.h>
+static int W = 214, H = 152, P = 40;
+static HDC mem;
+static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+    case WM_CREATE: {
+        SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+        HDC d = GetDC(h);
+        mem = CreateCompatibleDC(d);
+        SelectObject(mem, CreateCompatibleBitmap(d, W, H));
+        ReleaseDC(h, d);
+        SetTimer(h, 1, P, 0);
+        return 0;
+    }
+    case WM_TIMER: InvalidateRect(h, 0, FALSE); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC d = BeginPaint(h, &ps);
+        BitBlt(d, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+    if (__argc >= 4) { W = atoi(__argv[1]); H = atoi(__argv[2]); P = atoi(__argv[3]); }
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc; wc.hInstance = inst; wc.lpszClassName = "floor";
+    RegisterClassA(&wc);
+    HWND h = CreateWindowExA(WS_EX_LAYERED, "floor", "floor", WS_POPUP, 0, 0, W, H, 0, 0, inst, 0);
+    ShowWindow(h, show);
+    MSG msg;
+    while (GetMessageA(&msg, 0, 0, 0) > 0) { TranslateMessage(&msg); DispatchMessageA(&msg); }
+    return 0;
+}
