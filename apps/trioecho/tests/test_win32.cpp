@@ -1,0 +1,455 @@
+// trioecho's Win32 side: the hit test on the real panel regions, and the real paint hook drawing key
+// moments of a game into a 32-bit canvas, read back against what the program's own bitmaps predict.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "testkit.h"
+#include "trioecho.h"
+
+using namespace trioecho;
+
+namespace {
+
+// Pixels (0xRRGGBB) of a picture that the test composes by hand.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    Picture() = default;
+    Picture(int width, int height) : w(width), h(height), px(width * height, 0) {}
+    explicit Picture(const testkit::Canvas& c) : Picture(c.width(), c.height()) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[y * w + x] = c.pixel(x, y);
+    }
+    std::uint32_t& at(int x, int y) { return px[y * w + x]; }
+    std::uint32_t at(int x, int y) const { return px[y * w + x]; }
+};
+
+enum Op { COPY, OR, AND };
+
+// A rectangle of src onto dst, both clipped, combined as the raster operation would.
+void put(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, Op op) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            int dx = x + i, dy = y + j, px = sx + i, py = sy + j;
+            if (dx < 0 || dy < 0 || dx >= dst.w || dy >= dst.h) continue;
+            if (px < 0 || py < 0 || px >= src.w || py >= src.h) continue;
+            std::uint32_t s = src.at(px, py), &d = dst.at(dx, dy);
+            d = op == COPY ? s : op == OR ? (d | s) : (d & s);
+        }
+}
+
+// The program's bitmaps, read from its own resources.
+const char* const NAMES[BITMAP_COUNT] = {"IB_BACK", "IB_RESULT", "IB_NUM_S", "IB_BLUE", "IB_GREEN",
+                                         "IB_RED", "IB_BASE", "IB_CURSOR", "IB_GUIDE", "IB_YELLOW",
+                                         "IB_NUM_L", "IB_END", "IB_NUM_E"};
+std::vector<Picture> art;
+
+const Picture& bitmap(int index) { return art[index]; }
+
+// What the picture should be, built up in paint order.
+struct Want {
+    Picture p;
+    Want(int look0, int look1, int look2) : p(bitmap(BM_BACK)) {
+        const int looks[3] = {look0, look1, look2};
+        for (int k = 0; k < PANEL_COUNT; ++k) {
+            const PanelPlace& at = PANEL_PLACES[k];
+            put(p, at.x, at.y, at.w, at.h, bitmap(looks[k]), at.sx, at.sy, OR);
+        }
+    }
+    // Digits of a strip as text ('.' leaves the cell alone), cells of w x h from (x0, y0).
+    Want& digits(const char* text, int strip, int x, int y, int w, int h, int y0, Op op) {
+        for (int k = 0; text[k]; ++k)
+            if (text[k] != '.') put(p, x + k * w, y, w, h, bitmap(strip), (text[k] - '0') * w, y0, op);
+        return *this;
+    }
+    Want& round_number(const char* text) { return digits(text, BM_NUM_S, 71, 53, 10, 13, 0, COPY); }
+    Want& cursor(bool shown) {
+        if (shown) put(p, 12, 214, 8, 19, bitmap(BM_CURSOR), 0, 0, COPY);
+        return *this;
+    }
+    Want& guide(int row) {
+        if (row) put(p, 20, 214, 212, 19, bitmap(BM_GUIDE), 0, (row - 1) * 19, COPY);
+        return *this;
+    }
+    Want& answer_time(const char* text) {
+        put(p, 218, 68, 36, 24, bitmap(BM_NUM_L), 140, 0, COPY);
+        return digits(text, BM_NUM_L, 262, 68, 14, 24, 0, COPY);
+    }
+    Want& result(int row) {
+        put(p, 224, 61, 80, 36, bitmap(BM_RESULT), 0, (row - 1) * 36, COPY);
+        return *this;
+    }
+    // The panels' union in the flood colour where covered(x, y) holds.
+    Want& flood(std::uint32_t rgb, const std::function<bool(int, int)>& covered) {
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (panel_at(x, y) >= 0 && covered(x, y)) p.at(x, y) = rgb;
+        return *this;
+    }
+    Want& end_image(int row, int rows) {
+        put(p, 74, 40, 172, rows, bitmap(BM_END), 172, row, AND);
+        put(p, 74, 40, 172, rows, bitmap(BM_END), 0, row, OR);
+        return *this;
+    }
+    Want& rounds_completed(const char* text) {
+        put(p, 66, 146, 100, 40, bitmap(BM_NUM_E), 280, 40, AND);
+        put(p, 66, 146, 100, 40, bitmap(BM_NUM_E), 280, 0, OR);
+        digits(text, BM_NUM_E, 170, 146, 28, 40, 40, AND);
+        return digits(text, BM_NUM_E, 170, 146, 28, 40, 0, OR);
+    }
+};
+
+// Compares a painted canvas with the composed picture; names the first differing pixel.
+::testing::AssertionResult same_picture(const testkit::Canvas& got, const Want& want) {
+    int bad = 0, fx = 0, fy = 0;
+    std::uint32_t g0 = 0, w0 = 0;
+    for (int y = 0; y < want.p.h; ++y)
+        for (int x = 0; x < want.p.w; ++x) {
+            std::uint32_t g = got.pixel(x, y), w = want.p.at(x, y);
+            if (g != w && bad++ == 0) fx = x, fy = y, g0 = g, w0 = w;
+        }
+    if (!bad) return ::testing::AssertionSuccess();
+    char text[160];
+    snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx, fy,
+             static_cast<unsigned>(g0), static_cast<unsigned>(w0));
+    return ::testing::AssertionFailure() << text;
+}
+
+// Pixels in which two pictures differ inside a rectangle: a guard that an expected element is visible.
+int differing(const Picture& a, const Picture& b, int x, int y, int w, int h) {
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) n += a.at(i, j) != b.at(i, j);
+    return n;
+}
+
+HWND window = nullptr;
+
+class Trioecho : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        art.clear();
+        for (const char* name : NAMES) {
+            std::unique_ptr<testkit::Canvas> c(testkit::canvas_of_resource(GetModuleHandleA(nullptr), name));
+            art.push_back(c ? Picture(*c) : Picture(1, 1));
+        }
+        // The real window: creation loads the bitmaps and makes the regions. The test steps the game
+        // itself, so the timer is stopped.
+        window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+        if (window) KillTimer(window, GADGET_TIMER_ID);
+    }
+    static void TearDownTestSuite() {
+        if (window) DestroyWindow(window);
+        window = nullptr;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void SetUp() override {
+        ASSERT_NE(window, nullptr) << "the gadget window was not created";
+        for (int k = 0; k < BITMAP_COUNT; ++k) ASSERT_GT(art[k].w, 1) << NAMES[k] << " missing from the resources";
+        seed_random(20261221);
+        game_reset(g_game);
+    }
+
+    // One tick and the paint that follows it, counted but not kept.
+    void tick() {
+        game_tick(g_game, next_random);
+        flash_paint(g_game);
+    }
+    void tick_until(const std::function<bool()>& cond, int limit = 200000) {
+        for (int n = 0; !cond(); ++n) {
+            ASSERT_LT(n, limit) << "state " << g_game.state << " never moved on";
+            tick();
+        }
+    }
+    void until_state(int state) {
+        tick_until([state] { return g_game.state == state; });
+    }
+    void press(int panel) {
+        game_click(g_game, [panel](int p) { return p == panel; });
+    }
+    void answer_rounds(int rounds) {
+        for (int r = 0; r < rounds; ++r) {
+            until_state(ST_INPUT);
+            while (g_game.state == ST_INPUT) {
+                press(g_game.sequence[g_game.answer_index]);
+                tick();
+            }
+        }
+    }
+    // A tick whose paint is drawn into the canvas by the paint hook, as WM_PAINT draws it.
+    void paint(testkit::Canvas& c) {
+        HDC scratch = CreateCompatibleDC(c.dc());
+        gadget_paint(c.dc(), scratch);
+        DeleteDC(scratch);
+    }
+    void keep(const testkit::Canvas& c, const char* look) {
+        EXPECT_TRUE(c.save_bmp(testkit::screenshot_path(std::string("trioecho-") + look))) << look;
+    }
+};
+
+}  // namespace
+
+TEST_F(Trioecho, EverySoundTheGameAsksForIsAWaveResource) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    for (int cue = CUE_START; cue <= CUE_ALERT_LOOP; ++cue) {
+        const char* name = cue_sound(static_cast<SoundCue>(cue));
+        ASSERT_NE(name, nullptr) << "cue " << cue;
+        EXPECT_NE(FindResourceA(self, name, "WAVE"), nullptr) << name;
+    }
+    EXPECT_EQ(cue_sound(CUE_NONE), nullptr);
+    EXPECT_EQ(cue_sound(CUE_STOP), nullptr);
+    EXPECT_NE(LoadIconA(self, "MYICON"), nullptr);
+    for (const char* menu : {"POPUPMENU", "TASKTRAYMENU"}) {
+        HMENU m = LoadMenuA(self, menu);
+        EXPECT_NE(m, nullptr) << menu;
+        if (m) DestroyMenu(m);
+    }
+}
+
+TEST_F(Trioecho, HitTestFollowsThePanelRegions) {
+    // GDI regions hold their left and top edges and leave out their right and bottom edges.
+    struct Case {
+        const char* where;
+        int x, y, panel;
+    } cases[] = {
+        {"bottom right middle", 250, 160, 0},
+        {"bottom right, left edge", 180, 180, 0},
+        {"bottom right, top edge", 260, 113, 0},
+        {"bottom right, last column", 303, 160, 0},
+        {"bottom right, right edge", 304, 160, -1},
+        {"bottom right, last row", 250, 200, 0},
+        {"bottom right, bottom edge", 250, 201, -1},
+        {"left of bottom right", 179, 180, -1},
+        {"above the bottom right slant", 190, 130, -1},
+        {"below the bottom right slant", 200, 160, 0},
+        {"top middle", 160, 60, 1},
+        {"top, top-left corner", 115, 11, 1},
+        {"top, above the top edge", 150, 10, -1},
+        {"top, last column", 203, 50, 1},
+        {"top, right edge", 204, 50, -1},
+        {"top, left of the left edge", 114, 50, -1},
+        {"top, last row", 160, 135, 1},
+        {"top, bottom edge", 160, 136, -1},
+        {"beside the top's lower left slant", 120, 130, -1},
+        {"bottom left middle", 60, 160, 2},
+        {"bottom left, left edge", 15, 150, 2},
+        {"left of bottom left", 14, 150, -1},
+        {"bottom left, top edge", 50, 113, 2},
+        {"bottom left, last column", 138, 180, 2},
+        {"bottom left, right edge", 139, 180, -1},
+        {"bottom left, last row", 60, 200, 2},
+        {"bottom left, bottom edge", 60, 201, -1},
+        {"above the bottom left slant", 130, 140, -1},
+        {"between the panels", 160, 150, -1},
+        {"window corner", 0, 0, -1},
+        {"guide line", 100, 220, -1},
+        {"round number", 80, 58, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panel_at(c.x, c.y), c.panel) << c.where << " (" << c.x << ", " << c.y << ")";
+}
+
+TEST_F(Trioecho, ClickReadsTheCursorInWindowCoordinates) {
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 320) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 240) / 2);
+    struct Case {
+        int state, x, y, taken, panel;
+    } cases[] = {
+        {ST_INPUT, 60, 160, 1, 2},
+        {ST_INPUT, 160, 60, 1, 1},
+        {ST_INPUT, 250, 160, 1, 0},
+        {ST_INPUT, 160, 150, 0, -1},
+        {ST_SHOW_ON, 160, 60, 0, -1},
+        {ST_END, 5, 5, 1, -1},
+    };
+    for (const Case& c : cases) {
+        g_game.state = c.state;
+        g_game.picked_panel = -1;
+        SetCursorPos(r.left + c.x, r.top + c.y);
+        EXPECT_EQ(gadget_click(window), c.taken) << "state " << c.state << " at (" << c.x << ", " << c.y << ")";
+        if (c.panel >= 0) {
+            EXPECT_EQ(g_game.picked_panel, c.panel) << "(" << c.x << ", " << c.y << ")";
+        }
+    }
+}
+
+TEST_F(Trioecho, WatchThenLosingRoundOneByWaiting) {
+    testkit::Canvas c(320, 240);
+    tick();
+    paint(c);
+    EXPECT_TRUE(same_picture(c, Want(BM_BASE, BM_BASE, BM_BASE).round_number("..0").cursor(true)))
+        << "after the first tick";
+    tick_until([] { return g_game.state == ST_SHOW_ON; });
+    game_tick(g_game, next_random);
+    paint(c);
+    const int shown = g_game.sequence[0];
+    int looks[3] = {BM_BASE, BM_BASE, BM_BASE};
+    looks[shown] = PANEL_LIT_LOOK[shown];
+    Want watch = Want(looks[0], looks[1], looks[2]).round_number("..1").cursor(true).guide(1);
+    EXPECT_TRUE(same_picture(c, watch)) << "the first signal lit (panel " << shown << ")";
+    EXPECT_GT(differing(watch.p, Want(BM_BASE, BM_BASE, BM_BASE).p, 0, 0, 320, 240), 1000) << "lit = unlit art";
+    keep(c, "watch");
+
+    // Nobody answers: the answer time runs out and the panels flood red, with 0 rounds completed.
+    until_state(ST_END);
+    game_tick(g_game, next_random);
+    g_game.blink_ticks = 0;
+    paint(c);
+    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
+                    .round_number("..1")
+                    .cursor(cursor_shown(g_game))
+                    .flood(0xFF0000, [](int, int) { return true; })
+                    .end_image(96, 88)
+                    .rounds_completed("..0");
+    EXPECT_TRUE(same_picture(c, over)) << "game over in round 1";
+    EXPECT_EQ(c.pixel(60, 160), 0xFF0000u);
+    EXPECT_EQ(c.pixel(280, 180), 0xFF0000u) << "the far corner of the bottom-right panel";
+}
+
+TEST_F(Trioecho, YourTurnSuccessWrongAndGameOverInRoundTwelve) {
+    testkit::Canvas c(320, 240);
+    answer_rounds(6);
+    until_state(ST_INPUT);
+    ASSERT_EQ(g_game.round_length, 7);
+    paint(c);
+    Want turn150 = Want(BM_BASE, BM_BASE, BM_BASE).round_number("..7").cursor(cursor_shown(g_game)).guide(2);
+    turn150.answer_time("150");
+    EXPECT_TRUE(same_picture(c, turn150)) << "first paint of the input";
+    EXPECT_GT(differing(turn150.p, Want(BM_BASE, BM_BASE, BM_BASE).p, 71, 53, 30, 13), 10) << "no digit drawn";
+    keep(c, "your-turn");
+    tick();
+    paint(c);
+    Want turn149 = Want(BM_BASE, BM_BASE, BM_BASE).round_number("..7").cursor(cursor_shown(g_game)).guide(2);
+    EXPECT_TRUE(same_picture(c, turn149.answer_time("149"))) << "one tick later";
+
+    // Round 11 answered: the success image, the last clicked panel still lit.
+    answer_rounds(5);
+    ASSERT_EQ(g_game.state, ST_JUDGE);
+    ASSERT_EQ(g_game.round_length, 11);
+    const int last = g_game.sequence[10];
+    game_tick(g_game, next_random);
+    paint(c);
+    int looks[3] = {BM_BASE, BM_BASE, BM_BASE};
+    looks[last] = PANEL_LIT_LOOK[last];
+    Want success = Want(looks[0], looks[1], looks[2]).round_number(".11").cursor(cursor_shown(g_game)).result(1);
+    EXPECT_TRUE(same_picture(c, success)) << "round 11 judged";
+    keep(c, "success");
+
+    // A wrong press in round 12: the wrong-answer look for ten paints, then unlit.
+    until_state(ST_INPUT);
+    ASSERT_EQ(g_game.round_length, 12);
+    press((g_game.sequence[0] + 1) % 3);
+    game_tick(g_game, next_random);
+    ASSERT_EQ(g_game.state, ST_JUDGE);
+    paint(c);
+    Want wrong = Want(BM_YELLOW, BM_YELLOW, BM_YELLOW).round_number(".12").cursor(cursor_shown(g_game)).guide(2);
+    EXPECT_TRUE(same_picture(c, wrong)) << "the paint after the wrong press";
+    keep(c, "wrong");
+    // A point of the bottom-left panel, as each look paints it over the background.
+    const std::uint32_t back = bitmap(BM_BACK).at(60, 160);
+    const std::uint32_t yellow = back | bitmap(BM_YELLOW).at(60 - 12, 160 - 111 + 94);
+    const std::uint32_t unlit = back | bitmap(BM_BASE).at(60 - 12, 160 - 111 + 94);
+    ASSERT_NE(yellow, unlit);
+    for (int k = 2; k <= 11; ++k) {
+        paint(c);
+        EXPECT_EQ(c.pixel(60, 160), k <= 10 ? yellow : unlit) << "paint " << k;
+    }
+
+    until_state(ST_END);
+    g_game.blink_ticks = 3;
+    paint(c);
+    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
+                    .round_number(".12")
+                    .cursor(cursor_shown(g_game))
+                    .flood(0xFF0000, [](int, int) { return true; })
+                    .end_image(96, 88)
+                    .rounds_completed(".11");
+    EXPECT_TRUE(same_picture(c, over)) << "game over in round 12";
+    keep(c, "game-over");
+    // The end image blinks: hidden for eight ticks, the number with it only while shown.
+    g_game.blink_ticks = 8;
+    paint(c);
+    Want hidden = Want(BM_BASE, BM_BASE, BM_BASE)
+                      .round_number(".12")
+                      .cursor(cursor_shown(g_game))
+                      .flood(0xFF0000, [](int, int) { return true; });
+    hidden.rounds_completed(".11");
+    EXPECT_TRUE(same_picture(c, hidden)) << "end image hidden";
+}
+
+TEST_F(Trioecho, RaggedFloodIsClippedToThePanels) {
+    until_state(ST_INPUT);
+    until_state(ST_OVER_FILL);
+    tick_until([] { return g_game.fill_step == 16; });
+    testkit::Canvas c(320, 240);
+    paint(c);
+    // The cell sizes the paint just drew decide where the colour reaches.
+    auto covered = [](int x, int y) {
+        for (int i = 0; i < FILL_COLUMNS; ++i)
+            for (int j = 0; j < FILL_ROWS; ++j) {
+                if (i + j >= 16) continue;
+                const FillCell& cell = g_game.fill_cells[i][j];
+                if (x < cell.width && y >= 240 - cell.height) return true;
+            }
+        return false;
+    };
+    Want want = Want(BM_BASE, BM_BASE, BM_BASE).round_number("..1").cursor(cursor_shown(g_game)).flood(0xFF0000, covered);
+    EXPECT_TRUE(same_picture(c, want)) << "fill step 16";
+    EXPECT_EQ(c.pixel(20, 195), 0xFF0000u) << "the bottom-left panel is reached first";
+    EXPECT_NE(c.pixel(280, 120), 0xFF0000u) << "the far corner of the bottom-right panel is not reached yet";
+    keep(c, "flood");
+}
+
+TEST_F(Trioecho, ClearedGameFloodsGreenWithoutNumber) {
+    answer_rounds(SEQUENCE_LENGTH);
+    until_state(ST_CLEAR_FILL);
+    ASSERT_EQ(g_game.round_length, 256);
+    until_state(ST_END);
+    g_game.blink_ticks = 0;
+    testkit::Canvas c(320, 240);
+    paint(c);
+    Want cleared = Want(BM_BASE, BM_BASE, BM_BASE)
+                       .round_number("256")
+                       .cursor(cursor_shown(g_game))
+                       .flood(0x00FF00, [](int, int) { return true; })
+                       .end_image(0, 92);
+    EXPECT_TRUE(same_picture(c, cleared)) << "after round 256";
+    keep(c, "cleared");
+}
+
+TEST_F(Trioecho, EndScreenPaintsGiveBackEveryGdiObject) {
+    // Every end-screen paint makes two regions and a brush. With the process's GDI handles all but used
+    // up, a paint that kept any of them would soon find none left and draw wrongly.
+    until_state(ST_INPUT);
+    until_state(ST_END);
+    testkit::Canvas c(320, 240);
+    std::vector<HRGN> hoard;
+    for (HRGN r; hoard.size() < 200000 && (r = CreateRectRgn(0, 0, 1, 1)) != nullptr;) hoard.push_back(r);
+    ASSERT_LT(hoard.size(), 200000u) << "no GDI handle limit found";
+    const size_t held = hoard.size();
+    for (int k = 0; k < 50; ++k) DeleteObject(hoard.back()), hoard.pop_back();
+    for (int k = 0; k < 500; ++k) {
+        g_game.blink_ticks = k % 16;
+        paint(c);
+    }
+    g_game.blink_ticks = 0;
+    paint(c);
+    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
+                    .round_number("..1")
+                    .cursor(cursor_shown(g_game))
+                    .flood(0xFF0000, [](int, int) { return true; })
+                    .end_image(96, 88)
+                    .rounds_completed("..0");
+    for (HRGN r : hoard) DeleteObject(r);
+    EXPECT_TRUE(same_picture(c, over)) << "after 500 paints with 50 of " << held << " GDI handles free";
+}

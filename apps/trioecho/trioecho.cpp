@@ -1,0 +1,97 @@
+// trioecho's hooks: the shell's timer steps the game, a left-button press is offered to the hit test,
+// and the sounds a step asks for are played from the program's WAVE resources.
+#include "trioecho.h"
+
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "common/random.h"
+
+using namespace trioecho;
+
+static const char* const bitmap_names[] = {
+    "IB_BACK", "IB_RESULT", "IB_NUM_S", "IB_BLUE", "IB_GREEN", "IB_RED", "IB_BASE",
+    "IB_CURSOR", "IB_GUIDE", "IB_YELLOW", "IB_NUM_L", "IB_END", "IB_NUM_E", nullptr,
+};
+
+const GadgetDesc g_gadget = {
+    "QUILN Trivex Signal",
+    "VELDARION TRIVEX Signal",
+    SCREEN_W,
+    SCREEN_H,
+    32,
+    TIMER_WM_TIMER,
+    bitmap_names,
+    TOOLTIP_FIXED,
+    gadget_create,
+    gadget_destroy,
+    gadget_tick,
+    gadget_paint,
+    gadget_click,
+    nullptr,
+};
+
+trioecho::Game g_game;
+HRGN g_panel_regions[PANEL_COUNT];
+
+static const DWORD SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;
+
+void play_cue(SoundCue cue) {
+    if (cue == CUE_NONE) return;
+    if (cue == CUE_STOP) {
+        PlaySoundA(nullptr, g_shell.instance, SND_PURGE);
+        return;
+    }
+    DWORD flags = cue == CUE_ALERT_LOOP ? SOUND_FLAGS | SND_LOOP : SOUND_FLAGS;
+    PlaySoundA(cue_sound(cue), g_shell.instance, flags);
+}
+
+static bool in_panel(int panel, int x, int y) {
+    return g_panel_regions[panel] && PtInRegion(g_panel_regions[panel], x, y);
+}
+
+int panel_at(int x, int y) {
+    for (int p = 0; p < PANEL_COUNT; ++p)
+        if (in_panel(p, x, y)) return p;
+    return -1;
+}
+
+void gadget_create(HWND window) {
+    start_gadget_timer(window);
+    load_gadget_bitmaps(window);
+    game_reset(g_game);
+    seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
+    for (int p = 0; p < PANEL_COUNT; ++p) {
+        const PanelShape& shape = PANEL_SHAPES[p];
+        POINT points[6];
+        for (int k = 0; k < shape.count; ++k) points[k] = POINT{shape.point[k].x, shape.point[k].y};
+        g_panel_regions[p] = CreatePolygonRgn(points, shape.count, ALTERNATE);
+    }
+}
+
+void gadget_destroy() {
+    for (HRGN& r : g_panel_regions) {
+        if (r) DeleteObject(r);
+        r = nullptr;
+    }
+    // A looping alert must not outlive the window.
+    if (g_game.alert_on) PlaySoundA(nullptr, g_shell.instance, SND_PURGE);
+    free_gadget_bitmaps();
+}
+
+BOOL gadget_tick(DWORD) {
+    play_cue(game_tick(g_game, next_random));
+    return TRUE;
+}
+
+BOOL gadget_click(HWND window) {
+    // A cursor that cannot be read is on no panel (the end screen still takes the press).
+    POINT at = {-1, -1};
+    if (GetCursorPos(&at))
+        ScreenToClient(window, &at);
+    else
+        at = POINT{-1, -1};
+    return game_click(g_game, [&](int panel) { return in_panel(panel, at.x, at.y); });
+}

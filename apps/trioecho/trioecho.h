@@ -1,0 +1,19 @@
+// trioecho on the gadget shell: the game's process-wide state, its panel regions and its hooks.
+#pragma once
+#include "gadget.h"
+#include "signal_game.h"
+
+extern const GadgetDesc g_gadget;
+extern trioecho::Game g_game;
+extern HRGN g_panel_regions[trioecho::PANEL_COUNT];
+
+// The first panel (tried in the order 0, 1, 2) whose region holds the client point, or -1.
+int panel_at(int x, int y);
+// Plays what a tick asked for from this module's WAVE resources.
+void play_cue(trioecho::SoundCue cue);
+
+void gadget_create(HWND window);
+void gadget_destroy();
+BOOL gadget_tick(DWORD now);
+void gadget_paint(HDC target, HDC source);
+BOOL gadget_click(HWND window);
