@@ -6,11 +6,12 @@
 #   HOST_TESTS <gtest sources>         rules tests: host with sanitizers, and cross-built under Wine
 #   WIN32_TESTS <gtest sources>        drawing and window tests, linked with the program's resources
 #   PROGRAM_TESTS <gtest sources>      start <name>.exe as its own process
-#   ART_TESTS <python test>            run as: <test> OUTDIR)
+#   ART_TESTS <python test>            run as: <test> OUTDIR
+#   BENCH <source>)                    paint benchmark, bin/tools/<name>_bench.exe (./suite bench runs it)
 #
 # Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name>.exe) and the test programs.
 function(add_gadget name)
-  cmake_parse_arguments(G "" "RC;ART;ART_TESTS" "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS" ${ARGN})
+  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH" "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 
   if(G_RULES)
@@ -67,6 +68,11 @@ function(add_gadget name)
     target_link_libraries(${name}_program_tests PRIVATE testkit ${rules} veldarion_gtest_main)
     add_dependencies(${name}_program_tests ${name})
     add_test(NAME ${name}.program COMMAND ${name}_program_tests)
+  endif()
+  if(G_BENCH)
+    add_executable(${name}_bench ${G_BENCH} $<TARGET_OBJECTS:${name}_res>)
+    target_link_libraries(${name}_bench PRIVATE ${name}_app)
+    set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELDARION_BIN}/tools)
   endif()
   if(G_ART_TESTS)
     add_test(NAME ${name}.art COMMAND ${ART_PYTHON} ${dir}/${G_ART_TESTS} ${art_dir})

@@ -191,6 +191,15 @@ protected:
         gadget_paint(c.dc(), scratch);
         DeleteDC(scratch);
     }
+    // The end screen after a loss: unlit panels flooded red, the end image shown, the rounds completed.
+    Want game_over_picture(const char* round, const char* completed) {
+        return Want(BM_BASE, BM_BASE, BM_BASE)
+            .round_number(round)
+            .cursor(cursor_shown(g_game))
+            .flood(0xFF0000, [](int, int) { return true; })
+            .end_image(96, 88)
+            .rounds_completed(completed);
+    }
     void keep(const testkit::Canvas& c, const char* look) {
         EXPECT_TRUE(c.save_bmp(testkit::screenshot_path(std::string("trioecho-") + look))) << look;
     }
@@ -305,12 +314,7 @@ TEST_F(Trioecho, WatchThenLosingRoundOneByWaiting) {
     game_tick(g_game, next_random);
     g_game.blink_ticks = 0;
     paint(c);
-    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
-                    .round_number("..1")
-                    .cursor(cursor_shown(g_game))
-                    .flood(0xFF0000, [](int, int) { return true; })
-                    .end_image(96, 88)
-                    .rounds_completed("..0");
+    Want over = game_over_picture("..1", "..0");
     EXPECT_TRUE(same_picture(c, over)) << "game over in round 1";
     EXPECT_EQ(c.pixel(60, 160), 0xFF0000u);
     EXPECT_EQ(c.pixel(280, 180), 0xFF0000u) << "the far corner of the bottom-right panel";
@@ -368,12 +372,7 @@ TEST_F(Trioecho, YourTurnSuccessWrongAndGameOverInRoundTwelve) {
     until_state(ST_END);
     g_game.blink_ticks = 3;
     paint(c);
-    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
-                    .round_number(".12")
-                    .cursor(cursor_shown(g_game))
-                    .flood(0xFF0000, [](int, int) { return true; })
-                    .end_image(96, 88)
-                    .rounds_completed(".11");
+    Want over = game_over_picture(".12", ".11");
     EXPECT_TRUE(same_picture(c, over)) << "game over in round 12";
     keep(c, "game-over");
     // The end image blinks: hidden for eight ticks, the number with it only while shown.
@@ -444,12 +443,7 @@ TEST_F(Trioecho, EndScreenPaintsGiveBackEveryGdiObject) {
     }
     g_game.blink_ticks = 0;
     paint(c);
-    Want over = Want(BM_BASE, BM_BASE, BM_BASE)
-                    .round_number("..1")
-                    .cursor(cursor_shown(g_game))
-                    .flood(0xFF0000, [](int, int) { return true; })
-                    .end_image(96, 88)
-                    .rounds_completed("..0");
+    Want over = game_over_picture("..1", "..0");
     for (HRGN r : hoard) DeleteObject(r);
     EXPECT_TRUE(same_picture(c, over)) << "after 500 paints with 50 of " << held << " GDI handles free";
 }
