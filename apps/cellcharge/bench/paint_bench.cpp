@@ -8,9 +8,7 @@
 int main() {
     g_shell.desc = &g_gadget;
     g_shell.instance = GetModuleHandleA(nullptr);
-    const char* names[] = {"BACK", "NUMBER", "EMERGENCY"};
-    for (int i = 0; i < 3; ++i)
-        g_shell.bitmaps[i] = load_gadget_bitmap(names[i]);
+    for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
     HDC screen = GetDC(nullptr);
     HDC surface = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, BATTERY_WIDTH, BATTERY_HEIGHT);

@@ -79,10 +79,7 @@ protected:
         ASSERT_TRUE(art.back && art.number && art.emergency) << "the program's bitmaps did not load";
         g_shell.desc = &g_gadget;
         g_shell.instance = GetModuleHandleA(nullptr);
-        for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = nullptr;
-        const char* names[] = {"BACK", "NUMBER", "EMERGENCY"};
-        for (int i = 0; i < 3; ++i)
-            g_shell.bitmaps[i] = load_gadget_bitmap(names[i]);
+        for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) DeleteObject(g_shell.bitmaps[i]);
