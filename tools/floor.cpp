@@ -1,6 +1,6 @@
-// The cost floor of a timer-driven gadget under Wine, measured beside each program by ./suite bench.
-// The floor of a timer-driven gadget's cost: a layered popup of W x H that repaints every P ms by one
-// BitBlt of an off-screen surface it never draws into. floor.exe W H P
+// The floor of a timer-driven gadget's cost, measured beside each program by ./suite bench: a layered
+// popup of W x H that repaints every P ms by one BitBlt of an off-screen surface it never draws into.
+// floor.exe W H P
 #include <windows.h>
 #include <stdlib.h>
 static int W = 214, H = 152, P = 40;
