@@ -1,30 +1,44 @@
-# add_gadget(<name>
+# add_program(<name>
+#   CLASS <window class>               what ./suite run and the screenshot tool look for
+#   FLOOR "<W> <H> <period ms>"        the cost floor ./suite bench measures the program against
+#   LIBS <Win32 libraries>             the framework the program sits on (shell, clockframe, gameapp, ...)
+#   RULES_LIBS <plain libraries>       what the rules themselves link (built in both configurations)
+#   MAIN <object library>              an entry point the framework provides (the shell's WinMain)
+#   SUFFIX <.exe|.scr>                 the program's file name ending (default .exe)
 #   RULES <plain C++ sources>          built in both configurations (no windows.h)
-#   SOURCES <Win32 sources>            the program's hooks, paint and GadgetDesc
+#   SOURCES <Win32 sources>            the program's Win32 side
 #   RC <resource script>               its art is generated into the build tree first
 #   ART <art recipe>                   python recipe: <recipe> OUTDIR
 #   HOST_TESTS <gtest sources>         rules tests: host with sanitizers, and cross-built under Wine
 #   WIN32_TESTS <gtest sources>        drawing and window tests, linked with the program's resources
-#   PROGRAM_TESTS <gtest sources>      start <name>.exe as its own process
+#   PROGRAM_TESTS <gtest sources>      start the program as its own process
 #   ART_TESTS <python test>            run as: <test> OUTDIR
 #   BENCH <source>)                    paint benchmark, bin/tools/<name>_bench.exe (./suite bench runs it)
 #
-# Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name>.exe) and the test programs.
-function(add_gadget name)
-  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH" "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS" ${ARGN})
+# Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name><suffix>) and the test programs.
+# Every program is listed in <build>/programs.tsv (name, class, file, floor, bench), which ./suite reads.
+#
+# add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main.
+function(add_program name)
+  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX"
+                        "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT G_SUFFIX)
+    set(G_SUFFIX .exe)
+  endif()
 
   if(G_RULES)
     add_library(${name}_rules STATIC ${G_RULES})
     target_include_directories(${name}_rules PUBLIC ${dir} ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name}_rules PUBLIC shell_rules)
+    target_link_libraries(${name}_rules PUBLIC ${G_RULES_LIBS})
     set(rules ${name}_rules)
   else()
-    set(rules shell_rules)
+    set(rules ${G_RULES_LIBS})
   endif()
 
   if(G_HOST_TESTS)
     add_executable(${name}_rules_tests ${G_HOST_TESTS})
+    target_include_directories(${name}_rules_tests PRIVATE ${dir} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name}_rules_tests PRIVATE ${rules} veldarion_gtest_main)
     add_test(NAME ${name}.rules COMMAND ${name}_rules_tests)
   endif()
@@ -47,16 +61,22 @@ function(add_gadget name)
   set(rc ${dir}/${G_RC})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${stamp})
   add_library(${name}_res OBJECT ${rc})
-  target_include_directories(${name}_res PRIVATE ${art_dir} ${dir} ${CMAKE_SOURCE_DIR}/shell)
+  target_include_directories(${name}_res PRIVATE ${art_dir} ${dir} ${CMAKE_SOURCE_DIR}/shell
+                                                 ${CMAKE_SOURCE_DIR})
   add_dependencies(${name}_res ${name}_art)
 
   add_library(${name}_app STATIC ${G_SOURCES})
-  target_include_directories(${name}_app PUBLIC ${dir})
-  target_link_libraries(${name}_app PUBLIC shell ${rules})
+  target_include_directories(${name}_app PUBLIC ${dir} ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name}_app PUBLIC ${G_LIBS} ${rules})
 
-  add_executable(${name} WIN32 $<TARGET_OBJECTS:${name}_res> $<TARGET_OBJECTS:shell_main>)
-  target_link_libraries(${name} PRIVATE shell_main ${name}_app)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELDARION_BIN})
+  set(objects $<TARGET_OBJECTS:${name}_res>)
+  if(G_MAIN)
+    list(APPEND objects $<TARGET_OBJECTS:${G_MAIN}>)
+  endif()
+  add_executable(${name} WIN32 ${objects})
+  target_link_libraries(${name} PRIVATE ${G_MAIN} ${name}_app)
+  target_link_options(${name} PRIVATE -mwindows)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELDARION_BIN} SUFFIX ${G_SUFFIX})
 
   if(G_WIN32_TESTS)
     add_executable(${name}_win32_tests ${G_WIN32_TESTS} $<TARGET_OBJECTS:${name}_res>)
@@ -65,16 +85,34 @@ function(add_gadget name)
   endif()
   if(G_PROGRAM_TESTS)
     add_executable(${name}_program_tests ${G_PROGRAM_TESTS})
+    target_include_directories(${name}_program_tests PRIVATE ${dir} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name}_program_tests PRIVATE testkit ${rules} veldarion_gtest_main)
     add_dependencies(${name}_program_tests ${name})
     add_test(NAME ${name}.program COMMAND ${name}_program_tests)
   endif()
+  set(bench_file "")
   if(G_BENCH)
     add_executable(${name}_bench ${G_BENCH} $<TARGET_OBJECTS:${name}_res>)
     target_link_libraries(${name}_bench PRIVATE ${name}_app)
     set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELDARION_BIN}/tools)
+    set(bench_file tools/${name}_bench.exe)
   endif()
   if(G_ART_TESTS)
     add_test(NAME ${name}.art COMMAND ${ART_PYTHON} ${dir}/${G_ART_TESTS} ${art_dir})
   endif()
+  set_property(GLOBAL APPEND PROPERTY VELDARION_PROGRAMS
+               "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}")
+endfunction()
+
+function(add_gadget name)
+  add_program(${name} LIBS shell RULES_LIBS shell_rules MAIN shell_main ${ARGN})
+endfunction()
+
+# Writes <build>/programs.tsv from every program declared so far (call once, after the apps).
+function(write_program_list)
+  get_property(programs GLOBAL PROPERTY VELDARION_PROGRAMS)
+  list(SORT programs)
+  string(REPLACE ";" "\n" text "${programs}")
+  file(WRITE ${CMAKE_BINARY_DIR}/programs.tsv.new "${text}\n")
+  file(COPY_FILE ${CMAKE_BINARY_DIR}/programs.tsv.new ${CMAKE_BINARY_DIR}/programs.tsv ONLY_IF_DIFFERENT)
 endfunction()
