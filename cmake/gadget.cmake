@@ -43,7 +43,8 @@ function(add_program name)
     add_test(NAME ${name}.rules COMMAND ${name}_rules_tests)
   endif()
 
-  if(NOT WIN32)
+  # A program whose Win32 side is not written yet declares only its rules and their tests.
+  if(NOT WIN32 OR NOT G_SOURCES)
     return()
   endif()
 
