@@ -15,6 +15,8 @@
 #   ART_TESTS <python test>            run as: <test> OUTDIR
 #   BENCH <source>)                    paint benchmark, bin/tools/<name>_bench.exe (./suite bench runs it)
 #
+# Without SOURCES only the rules, the art and their tests are declared (a program not yet on Windows).
+#
 # Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name><suffix>) and the test programs.
 # Every program is listed in <build>/programs.tsv (name, class, file, floor, bench), which ./suite reads.
 #
@@ -43,8 +45,7 @@ function(add_program name)
     add_test(NAME ${name}.rules COMMAND ${name}_rules_tests)
   endif()
 
-  # A program whose Win32 side is not written yet declares only its rules and their tests.
-  if(NOT WIN32 OR NOT G_SOURCES)
+  if(NOT WIN32)
     return()
   endif()
 
@@ -58,7 +59,14 @@ function(add_program name)
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${dir}/${G_ART} ${toolkit}
     COMMENT "Generating the art of ${name}" VERBATIM)
-  add_custom_target(${name}_art DEPENDS ${stamp})
+  add_custom_target(${name}_art ALL DEPENDS ${stamp})
+  if(G_ART_TESTS)
+    add_test(NAME ${name}.art COMMAND ${ART_PYTHON} ${dir}/${G_ART_TESTS} ${art_dir})
+  endif()
+  # A program whose Win32 side is not written yet declares only its rules and its art.
+  if(NOT G_SOURCES)
+    return()
+  endif()
   set(rc ${dir}/${G_RC})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${stamp})
   add_library(${name}_res OBJECT ${rc})
@@ -97,9 +105,6 @@ function(add_program name)
     target_link_libraries(${name}_bench PRIVATE ${name}_app)
     set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELDARION_BIN}/tools)
     set(bench_file tools/${name}_bench.exe)
-  endif()
-  if(G_ART_TESTS)
-    add_test(NAME ${name}.art COMMAND ${ART_PYTHON} ${dir}/${G_ART_TESTS} ${art_dir})
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDARION_PROGRAMS
                "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}")
