@@ -1,0 +1,243 @@
+// The pixel operations of PixImage: plain loops over the pixel words, each clipped to both images first.
+#include "pix_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pixweave {
+
+PixImage::PixImage(PixImage&& other) noexcept
+    : pixels(other.pixels), bitmap(other.bitmap), width(other.width), height(other.height) {
+    other.pixels = nullptr;
+    other.bitmap = nullptr;
+    other.width = other.height = 0;
+}
+
+PixImage& PixImage::operator=(PixImage&& other) noexcept {
+    std::swap(pixels, other.pixels);
+    std::swap(bitmap, other.bitmap);
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    return *this;
+}
+
+PixImage PixImage::over(std::uint32_t* pixels, int width, int height) {
+    PixImage image;
+    if (pixels && width > 0 && height > 0) {
+        image.pixels = pixels;
+        image.width = width;
+        image.height = height;
+    }
+    return image;
+}
+
+namespace {
+
+// The part of a w x h source rectangle at (sx, sy) that lands inside dst at (dx, dy) and lies inside
+// src. Worked in 64 bits so far-off coordinates cannot wrap.
+struct Span {
+    int dx, dy, sx, sy, w, h;
+};
+
+bool clip(const PixImage& dst, const PixImage& src, long long dx, long long dy, long long sx, long long sy,
+          long long w, long long h, Span& out) {
+    if (dst.empty() || src.empty() || w <= 0 || h <= 0) return false;
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min({w, (long long)src.width - sx, (long long)dst.width - dx});
+    h = std::min({h, (long long)src.height - sy, (long long)dst.height - dy});
+    if (w <= 0 || h <= 0) return false;
+    out = {int(dx), int(dy), int(sx), int(sy), int(w), int(h)};
+    return true;
+}
+
+// Calls row(dst_row, src_row, width) for every row of the clipped span.
+template <class Row>
+void each_row(PixImage& dst, const PixImage& src, const Span& s, Row row) {
+    std::uint32_t* d = dst.pixels + (long long)s.dy * dst.width + s.dx;
+    const std::uint32_t* p = src.pixels + (long long)s.sy * src.width + s.sx;
+    for (int j = 0; j < s.h; ++j, d += dst.width, p += src.width) row(d, p, s.w);
+}
+
+// (a + b) / 2 in each of the three colour bytes, truncating; bits 24-31 come out 0.
+inline std::uint32_t average(std::uint32_t a, std::uint32_t b) {
+    return ((a >> 1) & 0x7f7f7fu) + ((b >> 1) & 0x7f7f7fu) + (a & b & 0x010101u);
+}
+
+inline int darken_channel(int c, int k) { return std::clamp(c - c * k / 100, 0, 255); }
+
+void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (k >= 0 && k <= 100) {
+        // c * k / 100 for c * k <= 25500 is exactly (c * k * 41944) >> 22: the high 16 bits of the
+        // product, shifted right by 6 more.
+        const __m128i kk = _mm_set1_epi16(short(k)), magic = _mm_set1_epi16(short(41944));
+        const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00ffffff);
+        for (; i + 4 <= w; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            __m128i qlo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, kk), magic), 6);
+            __m128i qhi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, kk), magic), 6);
+            __m128i r = _mm_packus_epi16(_mm_sub_epi16(lo, qlo), _mm_sub_epi16(hi, qhi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(r, colour));
+        }
+    }
+#endif
+    for (; i < w; ++i) {
+        std::uint32_t s = p[i];
+        d[i] = std::uint32_t(darken_channel(s & 0xff, k)) | std::uint32_t(darken_channel((s >> 8) & 0xff, k)) << 8 |
+               std::uint32_t(darken_channel((s >> 16) & 0xff, k)) << 16;
+    }
+}
+
+}  // namespace
+
+void PixImage::fill(int blue, int green, int red) {
+    if (empty()) return;
+    const std::uint32_t colour = pix_rgb(red, green, blue);
+    const std::size_t row_bytes = std::size_t(width) * sizeof *pixels;
+    if ((colour & 0xff) == ((colour >> 8) & 0xff) && (colour & 0xff) == (colour >> 16)) {
+        // black, white and the greys: every byte the same but the zero top byte
+        if (colour == 0) {
+            std::memset(pixels, 0, row_bytes * height);
+            return;
+        }
+    }
+    std::fill_n(pixels, width, colour);
+    for (int y = 1; y < height; ++y) std::memcpy(pixels + std::size_t(y) * width, pixels, row_bytes);
+}
+
+void PixImage::copy(const PixImage& src, int x, int y) { copy_rect(src, x, y, 0, 0, src.width, src.height); }
+
+void PixImage::copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h) {
+    Span s;
+    if (!clip(*this, src, dx, dy, sx, sy, w, h, s)) return;
+    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+        std::memmove(d, p, std::size_t(n) * sizeof *d);
+    });
+}
+
+void PixImage::and_blit(const PixImage& src, int x, int y) {
+    Span s;
+    if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
+    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+        for (int i = 0; i < n; ++i) d[i] &= p[i];
+    });
+}
+
+void PixImage::or_blit(const PixImage& src, int x, int y) {
+    Span s;
+    if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
+    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+        for (int i = 0; i < n; ++i) d[i] |= p[i];
+    });
+}
+
+void PixImage::darken_copy(const PixImage& src, int x, int y, int k) {
+    Span s;
+    if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
+    each_row(*this, src, s, [k](std::uint32_t* d, const std::uint32_t* p, int n) { darken_row(d, p, n, k); });
+}
+
+namespace {
+
+// One mosaic: blocks first..last-1 of the source's columns, landing at x; the destination columns they
+// cover start at left and are cover wide.
+struct Mosaic {
+    PixImage& dst;
+    const PixImage& src;
+    int x, y;
+    long long first, last, left;
+    int span, cover;
+    std::uint32_t* colour;  // one per block
+    std::uint32_t* row;     // span pixels
+};
+
+// The blocks band by band. N is the block size when the compiler may know it (2 to 11, the sizes the
+// shows draw), 0 otherwise.
+template <int N>
+void mosaic_bands(const Mosaic& m, int runtime_n) {
+    const int n = N ? N : runtime_n;
+    const int sw = m.src.width, sh = m.src.height, width = m.dst.width, height = m.dst.height;
+    const long long blocks = m.last - m.first;
+    for (int by = 0; by < sh; by += n) {
+        long long top = (long long)m.y + by;
+        if (top < 0) continue;
+        if (top >= height) break;
+        const int rows = int(std::min<long long>({n, sh - by, height - top}));
+        const std::uint32_t* band = m.src.pixels + (long long)by * sw + m.first * n;
+        std::uint32_t* out = m.dst.pixels + top * width + m.left;
+        const int blend_rows = std::min(n - 1, sh - 1 - by);
+        std::uint32_t* colour = m.colour;
+        for (long long k = 0; k < blocks; ++k) colour[k] = band[k * n];
+        // The running blend, in the order the picture's look depends on: column offsets outside, row
+        // offsets inside. Each block's chain is independent of its neighbours', so the blocks go side
+        // by side in the innermost loop.
+        for (int i = 1; i < n; ++i) {
+            // blocks whose column bx + i is still inside the source
+            const long long end = std::min<long long>(m.last, (sw - i + n - 1) / n) - m.first;
+            for (int j = 1; j <= blend_rows; ++j) {
+                const std::uint32_t* line = band + (long long)j * sw + i;
+                for (long long k = 0; k < end; ++k) colour[k] = average(colour[k], line[k * n]);
+            }
+        }
+        // One row of the band, then the same row for each of the band's rows.
+        const long long whole = m.span / n;
+        for (long long k = 0; k < whole; ++k) {
+            const std::uint32_t c = colour[k] & 0x00ffffffu;
+            for (int i = 0; i < n; ++i) m.row[k * n + i] = c;
+        }
+        for (long long i = whole * n; i < m.span; ++i) m.row[i] = colour[whole] & 0x00ffffffu;
+        for (int r = 0; r < rows; ++r) std::memcpy(out + (long long)r * width, m.row, std::size_t(m.cover) * 4);
+    }
+}
+
+}  // namespace
+
+void PixImage::mosaic_copy(const PixImage& src, int x, int y, int n) {
+    if (empty() || src.empty()) return;
+    n = std::max(n, 1);
+    const int sw = src.width;
+    // The blocks whose top-left corner lands inside this image.
+    long long first = x >= 0 ? 0 : (-(long long)x + n - 1) / n;
+    long long last = std::min<long long>((sw + n - 1) / n, ((long long)width - x + n - 1) / n);
+    if (x >= width || first >= last) return;
+    // The destination columns they cover: from the first block's corner to the last block's end, cut
+    // at both images' right edges.
+    const long long left = x + first * n;
+    const int span = int(std::min<long long>(last * n, sw) - first * n);
+    const int cover = int(std::min<long long>(span, width - left));
+    if (n == 1) {
+        for (int j = std::max(0, -y); j < src.height && (long long)y + j < height; ++j) {
+            const std::uint32_t* in = src.pixels + (long long)j * sw + first;
+            std::uint32_t* out = pixels + ((long long)y + j) * width + left;
+            for (int i = 0; i < cover; ++i) out[i] = in[i] & 0x00ffffffu;
+        }
+        return;
+    }
+    std::vector<std::uint32_t> colour(static_cast<std::size_t>(last - first)), row(static_cast<std::size_t>(span));
+    const Mosaic m{*this, src, x, y, first, last, left, span, cover, colour.data(), row.data()};
+    switch (n) {
+        case 2: mosaic_bands<2>(m, n); break;
+        case 3: mosaic_bands<3>(m, n); break;
+        case 4: mosaic_bands<4>(m, n); break;
+        case 5: mosaic_bands<5>(m, n); break;
+        case 6: mosaic_bands<6>(m, n); break;
+        case 7: mosaic_bands<7>(m, n); break;
+        case 8: mosaic_bands<8>(m, n); break;
+        case 9: mosaic_bands<9>(m, n); break;
+        case 10: mosaic_bands<10>(m, n); break;
+        case 11: mosaic_bands<11>(m, n); break;
+        default: mosaic_bands<0>(m, n); break;
+    }
+}
+
+}  // namespace pixweave

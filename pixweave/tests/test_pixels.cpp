@@ -1,0 +1,181 @@
+// The pixel operations on small images: exact values, and clipping at every edge of both images.
+#include <gtest/gtest.h>
+
+#include "pix_test_util.h"
+
+using namespace pixtest;
+using pixweave::pix_rgb;
+
+namespace {
+const std::uint32_t BG = 0x00abcdef;  // untouched screen pixels
+}
+
+TEST(Fill, SetsEveryPixelFromBlueGreenRed) {
+    Img s(5, 3, BG);
+    s.image.fill(1, 2, 3);
+    for (auto p : s.px) EXPECT_EQ(p, 0x030201u);
+}
+
+TEST(Copy, ClipsAtEveryEdgeWithoutWrapping) {
+    Img pic = coded(4, 3);
+    struct Case { int x, y; } cases[] = {{0, 0}, {-2, -1}, {3, 2}, {4, -2}, {-3, 3}, {5, 0}, {0, 4}, {-4, 0}, {-99999, 5}, {2000000000, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "at (" << c.x << ", " << c.y << ")");
+        Img s(5, 4, BG);
+        s.image.copy(pic.image, c.x, c.y);
+        EXPECT_TRUE(shows(s, c.x, c.y, 4, 3, BG, [&](int i, int j) { return pic.at(i, j); }));
+    }
+}
+
+TEST(CopyRect, TakesTheSourceRectangleAndClipsBothImages) {
+    Img pic = coded(6, 5);
+    struct Case { int dx, dy, sx, sy, w, h; } cases[] = {
+        {1, 1, 2, 1, 3, 2},   // inside
+        {0, 0, 4, 3, 5, 5},   // runs off the source's right and bottom
+        {3, 2, 0, 0, 6, 5},   // runs off the screen
+        {0, 0, -2, -1, 4, 3}, // starts left of and above the source
+        {1, 0, 0, 0, 0, 5},   // zero width
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "dst (" << c.dx << ", " << c.dy << ") src (" << c.sx << ", " << c.sy
+                                        << ") " << c.w << "x" << c.h);
+        Img s(5, 4, BG);
+        s.image.copy_rect(pic.image, c.dx, c.dy, c.sx, c.sy, c.w, c.h);
+        EXPECT_TRUE(shows(s, c.dx - c.sx, c.dy - c.sy, 6, 5, BG, [&](int i, int j) {
+            bool in_rect = i >= c.sx && j >= c.sy && i < c.sx + c.w && j < c.sy + c.h;
+            return in_rect ? pic.at(i, j) : BG;
+        }));
+    }
+}
+
+TEST(AndOrBlit, CombineWithWhatIsThereInsideTheClip) {
+    Img pic(3, 2, 0x00f0f00f);
+    Img a(4, 3, 0x00ff00ff), o(4, 3, 0x00010203);
+    a.image.and_blit(pic.image, 2, 2);
+    o.image.or_blit(pic.image, -1, 0);
+    EXPECT_TRUE(shows(a, 2, 2, 3, 2, 0x00ff00ffu, [](int, int) { return 0x00f0000fu; }));
+    EXPECT_TRUE(shows(o, -1, 0, 3, 2, 0x00010203u, [](int, int) { return 0x00f1f20fu; }));
+}
+
+TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
+    // Every channel value in every position, with the top byte set to show that it is cleared.
+    Img pic(256, 1);
+    for (int c = 0; c < 256; ++c) pic.at(c, 0) = 0xff000000u | pix_rgb(c, 255 - c, (c * 7) & 255);
+    for (int k = 0; k <= 100; ++k) {
+        Img s(256, 1, BG);
+        s.image.darken_copy(pic.image, 0, 0, k);
+        for (int c = 0; c < 256; ++c) {
+            auto dark = [k](int v) { return v - v * k / 100; };
+            std::uint32_t want = pix_rgb(dark(c), dark(255 - c), dark((c * 7) & 255));
+            ASSERT_EQ(s.at(c, 0), want) << "k " << k << ", value " << c;
+        }
+    }
+}
+
+TEST(DarkenCopy, ZeroIsThePictureAndOneHundredIsBlack) {
+    Img pic = coded(9, 4);
+    Img s0(12, 6, BG), s100(12, 6, BG);
+    s0.image.darken_copy(pic.image, 2, 1, 0);
+    s100.image.darken_copy(pic.image, 5, 3, 100);
+    EXPECT_TRUE(shows(s0, 2, 1, 9, 4, BG, [&](int i, int j) { return pic.at(i, j); }));
+    EXPECT_TRUE(shows(s100, 5, 3, 9, 4, BG, [](int, int) { return 0u; }));
+}
+
+TEST(DarkenCopy, OutOfRangePercentagesClampEachChannel) {
+    Img pic(2, 1);
+    pic.at(0, 0) = pix_rgb(200, 100, 10);
+    pic.at(1, 0) = pix_rgb(255, 0, 128);
+    Img s(2, 1);
+    s.image.darken_copy(pic.image, 0, 0, -50);  // brighter, clamped at 255
+    EXPECT_EQ(s.at(0, 0), pix_rgb(255, 150, 15));
+    EXPECT_EQ(s.at(1, 0), pix_rgb(255, 0, 192));
+    s.image.darken_copy(pic.image, 0, 0, 150);  // below black, clamped at 0
+    EXPECT_EQ(s.at(0, 0), 0u);
+    EXPECT_EQ(s.at(1, 0), 0u);
+}
+
+// Blue values    10 20 30
+//                40 50 60
+//                70 80 90
+Img grey3x3() {
+    Img pic(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            int v = 10 * (3 * y + x + 1);
+            pic.at(x, y) = pix_rgb(v, v, v);
+        }
+    return pic;
+}
+std::uint32_t grey(int v) { return pix_rgb(v, v, v); }
+
+TEST(MosaicCopy, BlockOneIsThePictureWithItsTopByteCleared) {
+    Img pic = coded(7, 5);
+    for (auto& p : pic.px) p |= 0x5a000000u;
+    Img s(9, 8, BG);
+    s.image.mosaic_copy(pic.image, 1, 2, 1);
+    EXPECT_TRUE(shows(s, 1, 2, 7, 5, BG, [&](int i, int j) { return pic.at(i, j) & 0xffffffu; }));
+}
+
+TEST(MosaicCopy, BlendsColumnsOutsideRowsInside) {
+    // 10, then (10+50)/2 = 30, (30+80)/2 = 55, (55+60)/2 = 57, (57+90)/2 = 73: column 1 before column 2.
+    Img pic = grey3x3();
+    Img s(3, 3, BG);
+    s.image.mosaic_copy(pic.image, 0, 0, 3);
+    EXPECT_TRUE(shows(s, 0, 0, 3, 3, BG, [](int, int) { return grey(73); }));
+}
+
+TEST(MosaicCopy, BlocksAreCutAtThePictureEdgesAndBlendOnlyWhatLiesInside) {
+    // Blocks of 2 over 3 x 3: (10+50)/2 = 30 at the top left; the right column, the bottom row and
+    // the corner are partial blocks that keep their top-left colour.
+    Img pic = grey3x3();
+    Img s(5, 5, BG);
+    s.image.mosaic_copy(pic.image, 1, 1, 2);
+    const int want[3][3] = {{30, 30, 30}, {30, 30, 30}, {70, 70, 90}};
+    EXPECT_TRUE(shows(s, 1, 1, 3, 3, BG, [&](int i, int j) { return grey(want[j][i]); }));
+    // A block wider than the whole picture is the picture's size.
+    Img big(5, 5, BG);
+    big.image.mosaic_copy(pic.image, 0, 0, 11);
+    EXPECT_TRUE(shows(big, 0, 0, 3, 3, BG, [](int, int) { return grey(73); }));
+}
+
+TEST(MosaicCopy, SkipsBlocksStartingLeftOrAboveAndCutsThoseAtTheRightAndBottom) {
+    Img pic = grey3x3();
+    // At (-1, -1) with blocks of 2 only the corner block (2, 2) starts inside: it lands on (1, 1).
+    Img s(3, 3, BG);
+    s.image.mosaic_copy(pic.image, -1, -1, 2);
+    EXPECT_TRUE(shows(s, 1, 1, 1, 1, BG, [](int, int) { return grey(90); }));
+    // At (2, 2) on a 3 x 3 screen the first block is cut to its top-left pixel.
+    Img t(3, 3, BG);
+    t.image.mosaic_copy(pic.image, 2, 2, 2);
+    EXPECT_TRUE(shows(t, 2, 2, 1, 1, BG, [](int, int) { return grey(30); }));
+    // Blocks of 1 partly outside: the clipped picture.
+    Img u(3, 3, BG);
+    u.image.mosaic_copy(pic.image, -2, 1, 1);
+    EXPECT_TRUE(shows(u, -2, 1, 3, 3, BG, [&](int i, int j) { return pic.at(i, j); }));
+}
+
+TEST(MosaicCopy, EveryPixelOfABlockHasTheBlocksColour) {
+    // A larger picture: each 4 x 4 block one colour, neighbouring blocks told apart.
+    Img pic = coded(18, 10);
+    Img s(18, 10, BG);
+    s.image.mosaic_copy(pic.image, 0, 0, 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 18; ++x) ASSERT_EQ(s.at(x, y), s.at(x / 4 * 4, y / 4 * 4)) << x << ", " << y;
+    EXPECT_NE(s.at(0, 0), s.at(4, 0));
+    EXPECT_NE(s.at(16, 8), s.at(12, 8));
+}
+
+TEST(EmptyImages, DrawNothingAndTakeNothing) {
+    pixweave::PixImage none;
+    Img s(4, 4, BG), pic = coded(2, 2);
+    s.image.copy(none, 0, 0);
+    s.image.darken_copy(none, 0, 0, 50);
+    s.image.mosaic_copy(none, 0, 0, 3);
+    s.image.or_blit(none, 0, 0);
+    for (auto p : s.px) EXPECT_EQ(p, BG);
+    none.fill(1, 2, 3);
+    none.copy(pic.image, 0, 0);
+    none.mosaic_copy(pic.image, 0, 0, 2);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.pixels, nullptr);
+}
