@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include "common/dib32.h"
+
 ShellState g_shell;
 
 static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) {
@@ -16,34 +18,9 @@ void start_gadget_timer(HWND window) {
 }
 
 HBITMAP load_gadget_bitmap(const char* name) {
-    // As DIB sections: selecting a device-dependent bitmap into a DC costs Wine 0.15 to 0.5 ms, which
-    // several sprites a frame turn into most of the paint; a DIB section selects in about 1 us.
-    HBITMAP loaded = static_cast<HBITMAP>(
-        LoadImageA(g_shell.instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR | LR_CREATEDIBSECTION));
-    BITMAP info;
-    if (!loaded || !GetObject(loaded, sizeof info, &info) || info.bmBitsPixel == 32 || info.bmBitsPixel == 1)
-        return loaded;
-    // Colour sprites are kept at 32 bits, the surface's own format, so that every copy of them is a plain
-    // copy instead of a conversion (half the cost of a frame's blits). One-bit masks stay as they are.
-    BITMAPINFO wide = {};
-    wide.bmiHeader.biSize = sizeof wide.bmiHeader;
-    wide.bmiHeader.biWidth = info.bmWidth;
-    wide.bmiHeader.biHeight = info.bmHeight;
-    wide.bmiHeader.biPlanes = 1;
-    wide.bmiHeader.biBitCount = 32;
-    wide.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP converted = CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!converted) return loaded;
-    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-    HGDIOBJ old_from = SelectObject(from, loaded), old_to = SelectObject(to, converted);
-    BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
-    SelectObject(from, old_from);
-    SelectObject(to, old_to);
-    DeleteDC(from);
-    DeleteDC(to);
-    DeleteObject(loaded);
-    return converted;
+    // As DIB sections, colour sprites widened to 32 bits, the surface's own format.
+    return widen_to_32_bits(static_cast<HBITMAP>(
+        LoadImageA(g_shell.instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR | LR_CREATEDIBSECTION)));
 }
 
 void load_gadget_bitmaps(HWND window) {

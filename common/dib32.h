@@ -1,0 +1,33 @@
+// Colour bitmaps kept at 32 bits per pixel. Selecting a device-dependent bitmap into a DC costs Wine 0.15
+// to 0.5 ms while a DIB section selects in about 1 us, so bitmaps are loaded as DIB sections; and a
+// 24-bit sprite copied onto a 32-bit surface is converted on every copy (twice the cost of a plain copy),
+// so colour bitmaps are widened once, at load. One-bit masks stay as they are.
+#pragma once
+#include <windows.h>
+
+// Returns a 32-bit DIB section with the pixels of `loaded` and deletes `loaded`; returns `loaded` itself
+// when it is null, already 32 bits or 1 bit, or when the copy cannot be made.
+inline HBITMAP widen_to_32_bits(HBITMAP loaded) {
+    BITMAP info;
+    if (!loaded || !GetObject(loaded, sizeof info, &info) || info.bmBitsPixel == 32 || info.bmBitsPixel == 1)
+        return loaded;
+    BITMAPINFO wide = {};
+    wide.bmiHeader.biSize = sizeof wide.bmiHeader;
+    wide.bmiHeader.biWidth = info.bmWidth;
+    wide.bmiHeader.biHeight = info.bmHeight;
+    wide.bmiHeader.biPlanes = 1;
+    wide.bmiHeader.biBitCount = 32;
+    wide.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP converted = CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!converted) return loaded;
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_from = SelectObject(from, loaded), old_to = SelectObject(to, converted);
+    BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
+    SelectObject(from, old_from);
+    SelectObject(to, old_to);
+    DeleteDC(from);
+    DeleteDC(to);
+    DeleteObject(loaded);
+    return converted;
+}
