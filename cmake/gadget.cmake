@@ -21,6 +21,8 @@
 # Every program is listed in <build>/programs.tsv (name, class, file, floor, bench), which ./suite reads.
 #
 # add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main.
+# add_game_program(<name> ENTRY <source> ...) is add_program on the game skeleton: LIBS gameapp, RULES_LIBS
+# gameapp_rules, and MAIN an object library of the program's entry source (its WinMain, game_main<App>).
 function(add_program name)
   cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX"
                         "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
@@ -112,6 +114,17 @@ endfunction()
 
 function(add_gadget name)
   add_program(${name} LIBS shell RULES_LIBS shell_rules MAIN shell_main ${ARGN})
+endfunction()
+
+function(add_game_program name)
+  cmake_parse_arguments(P "" "ENTRY" "" ${ARGN})
+  if(WIN32)
+    add_library(${name}_main OBJECT ${P_ENTRY})
+    target_link_libraries(${name}_main PUBLIC gameapp)
+    target_link_options(${name}_main INTERFACE -mwindows)
+    set(main MAIN ${name}_main)
+  endif()
+  add_program(${name} LIBS gameapp RULES_LIBS gameapp_rules ${main} ${P_UNPARSED_ARGUMENTS})
 endfunction()
 
 # Writes <build>/programs.tsv from every program declared so far (call once, after the apps).

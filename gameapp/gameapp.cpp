@@ -1,0 +1,284 @@
+// The game application skeleton: _main (window property, centring, message loop) and _appMain (the
+// game window, its timer, images and back buffer, and the window procedure both games share).
+#include "gameapp.h"
+
+#include <windowsx.h>
+
+#include <cstring>
+
+#include "common/dib32.h"
+
+const char GAME_PROPERTY[] = "Main Class Property";
+
+// ---------------------------------------------------------------- images, blits, sounds
+
+ImageEntry load_image(int number) {
+    ImageEntry e = {};
+    // A number names a resource of the program's own module. It is never retried as a file name: the
+    // number is not a path.
+    HBITMAP loaded = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(number),
+                                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    e.bitmap = widen_to_32_bits(loaded);
+    BITMAP info;
+    if (e.bitmap && GetObjectA(e.bitmap, sizeof info, &info)) {
+        e.width = info.bmWidth;
+        e.height = info.bmHeight;
+        e.bits_per_pixel = info.bmBitsPixel;
+    }
+    return e;
+}
+
+void free_image(ImageEntry& image) {
+    if (image.bitmap) DeleteObject(image.bitmap);
+    image = ImageEntry{};
+}
+
+void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
+                int sh, unsigned anchor, DWORD raster) {
+    if (!image.bitmap) return;  // a missing image draws nothing
+    gameapp::Origin at = gameapp::anchor_origin(x, y, width, height, anchor);
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(source, image.bitmap);
+    if (raster)
+        StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, raster);
+    else
+        TransparentBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, RGB(0, 0, 0));
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void copy_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, unsigned anchor) {
+    blit_image(target, image, x, y, width, height, 0, 0, width, height, anchor, SRCCOPY);
+}
+
+void keyed_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, unsigned anchor) {
+    blit_image(target, image, x, y, width, height, 0, 0, width, height, anchor, 0);
+}
+
+void image_part(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
+                int sh, unsigned anchor) {
+    blit_image(target, image, x, y, width, height, sx, sy, sw, sh, anchor, SRCCOPY);
+}
+
+void play_sound(HINSTANCE instance, int number) {
+    PlaySoundA(MAKEINTRESOURCEA(number), instance, SND_RESOURCE | SND_NODEFAULT | SND_ASYNC);
+}
+
+void stop_sound(HINSTANCE instance) { PlaySoundA(nullptr, instance, 0); }
+
+// ---------------------------------------------------------------- the shared window procedure
+
+LRESULT CALLBACK game_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    _main* object;
+    if (message == WM_CREATE)
+        object = static_cast<_main*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    else
+        object = static_cast<_main*>(GetPropA(window, GAME_PROPERTY));
+    if (!object) return DefWindowProcA(window, message, wparam, lparam);
+    if (message == WM_DESTROY) object->detach();
+    return object->windowProc(window, message, wparam, lparam);
+}
+
+// Registers the class of `name`; a class this process registered before counts (a second window of the
+// same kind in one process, as the tests make).
+static bool register_class(HINSTANCE instance, const char* name, int class_menu) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = game_window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(GAME_ICON));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // never erased by the system
+    wc.lpszMenuName = class_menu ? MAKEINTRESOURCEA(class_menu) : nullptr;
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// ---------------------------------------------------------------- _main
+
+_main::_main() : instance(nullptr), window(nullptr), message(), name() {}
+
+_main::~_main() = default;
+
+int _main::create(HINSTANCE inst, const char* title) {
+    instance = inst;
+    lstrcpynA(name, title, GAME_NAME_CHARS);
+    if (!register_class(instance, name, 0)) return 0;
+    window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!window) return 0;
+    attach();
+    return 1;
+}
+
+int _main::run() {
+    while (message.message != WM_QUIT) {
+        if (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+BOOL _main::attach() {
+    if (!IsWindow(window)) return FALSE;
+    return SetPropA(window, GAME_PROPERTY, this);
+}
+
+void _main::detach() {
+    if (IsWindow(window)) RemovePropA(window, GAME_PROPERTY);
+}
+
+void _main::centre() {
+    RECT desktop, own;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    GetWindowRect(window, &own);
+    int w = own.right - own.left, h = own.bottom - own.top;
+    int x = (desktop.right - desktop.left - w) / 2;
+    int y = (desktop.bottom - desktop.top - h) / 2;
+    if (x <= 0) x = 0;
+    if (y <= 0) y = 0;
+    SetWindowPos(window, HWND_NOTOPMOST, x, y, w, h, SWP_SHOWWINDOW | SWP_NOSIZE);
+}
+
+LRESULT _main::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) { return DefWindowProcA(w, m, wparam, lparam); }
+
+// ---------------------------------------------------------------- _appMain
+
+_appMain* _appMain::current = nullptr;
+
+_appMain::_appMain(const GameWindowDesc& desc)
+    : running(0), windowRect(), client(), pointer(), backBuffer(nullptr), memoryContext(nullptr), desc_(desc) {
+    current = this;
+}
+
+_appMain::~_appMain() {
+    shutdown();
+    if (current == this) current = nullptr;
+}
+
+int _appMain::create(HINSTANCE inst, const char* title) {
+    instance = inst;
+    lstrcpynA(name, title, GAME_NAME_CHARS);  // bounded: a longer title is cut, never overruns the field
+    if (!createWindow()) {
+        MessageBoxW(nullptr, L"ウィンドウの作成に失敗", L"warning", MB_OK);
+        shutdown();
+        return 0;
+    }
+    return 1;
+}
+
+int _appMain::createWindow() {
+    if (!register_class(instance, name, desc_.class_menu)) return 0;
+    RECT r = {0, 0, desc_.client_width, desc_.client_height};
+    AdjustWindowRect(&r, desc_.style, TRUE);
+    window = CreateWindowExA(0, name, name, desc_.style, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                             r.bottom - r.top, nullptr, nullptr, instance, this);
+    if (!window) return 0;
+    GetWindowRect(window, &windowRect);
+    GetClientRect(window, &client);
+    attach();
+    centre();
+    seedRandom();
+
+    for (int k = 0; k < desc_.image_count; ++k) images.push_back(load_image(GAME_FIRST_IMAGE + k));
+    memoryContext = CreateCompatibleDC(nullptr);
+    RECT desktop;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    HDC window_dc = GetDC(window);
+    backBuffer = CreateCompatibleBitmap(window_dc, desktop.right, desktop.bottom);
+    ReleaseDC(window, window_dc);
+    SelectObject(memoryContext, backBuffer);
+    initialState();
+    InvalidateRect(window, nullptr, FALSE);
+
+    running = 1;
+    SetTimer(window, GAME_TIMER_ID, desc_.timer_period,
+             desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return 1;
+}
+
+int _appMain::run() {
+    int code = _main::run();
+    shutdown();
+    return code;
+}
+
+void _appMain::shutdown() {
+    running = 0;
+    if (window) KillTimer(window, GAME_TIMER_ID);
+    for (ImageEntry& e : images) free_image(e);
+    images.clear();
+    if (memoryContext) DeleteDC(memoryContext);
+    if (backBuffer) DeleteObject(backBuffer);
+    memoryContext = nullptr;
+    backBuffer = nullptr;
+}
+
+void _appMain::readPointer() {
+    GetCursorPos(&pointer);
+    ScreenToClient(window, &pointer);
+}
+
+void CALLBACK _appMain::timerCallback(HWND, UINT, UINT_PTR, DWORD now) {
+    if (current) current->timerTick(now);
+}
+
+void _appMain::showContextMenu(HWND w, LPARAM lparam) {
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(GAME_CONTEXT_MENU));
+    if (!IsMenu(menu)) return;
+    prepareContextMenu(menu);
+    // Signed: a monitor left of or above the primary one has negative screen coordinates.
+    TrackPopupMenuEx(GetSubMenu(menu, 0), TPM_VERTICAL, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), w, nullptr);
+    DestroyMenu(menu);
+}
+
+LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
+    switch (m) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT: {
+        if (!running) break;
+        render(memoryContext);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        BitBlt(dc, 0, 0, client.right, client.bottom, memoryContext, 0, 0, SRCCOPY);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wparam == VK_ESCAPE || wparam == VK_F12) {
+            PostMessageA(w, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (running && contextMenuShown()) showContextMenu(w, lparam);
+        break;
+    case WM_COMMAND: {
+        int id = LOWORD(wparam);
+        if (id == desc_.exit_command) {
+            PostMessageA(w, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if (running) command(id);
+        break;
+    }
+    case WM_TIMER:
+        if (wparam == GAME_TIMER_ID && desc_.timer_delivery == GAME_TIMER_MESSAGE) timerTick(GetMessageTime());
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (running && leftButton(lparam)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if (running && mouseMove(lparam)) return 0;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(w, m, wparam, lparam);
+}

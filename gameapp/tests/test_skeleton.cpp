@@ -1,0 +1,335 @@
+// The game skeleton driven through real windows: the property that ties a window to its object, what
+// reaches the object before it is attached, the running flag, centring, the keys that close, the timer
+// callback, the creation failure box, and the image helpers drawing into 32-bit canvases.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameapp.h"
+#include "testkit.h"
+
+namespace {
+
+GameWindowDesc desc_of(DWORD style, int w, int h, GameTimerDelivery delivery = GAME_TIMER_MESSAGE,
+                       int images = 1) {
+    return GameWindowDesc{style, w, h, 0, 10, delivery, images, 40033};
+}
+
+// A game that counts what the skeleton hands it and records what reaches its window procedure.
+class Probe : public _appMain {
+public:
+    explicit Probe(const GameWindowDesc& d) : _appMain(d) {}
+    int inits = 0, ticks = 0, renders = 0, commands = 0;
+    DWORD last_now = 0;
+    struct Seen {
+        UINT message;
+        bool attached;  // the property held this object when the message arrived
+    };
+    std::vector<Seen> seen;
+
+    LRESULT windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) override {
+        seen.push_back(Seen{m, GetPropA(w, GAME_PROPERTY) == this});
+        return _appMain::windowProc(w, m, wparam, lparam);
+    }
+    void initialState() override { ++inits; }
+    void tick(DWORD now) override {
+        ++ticks;
+        last_now = now;
+    }
+    void render(HDC target) override {
+        ++renders;
+        PatBlt(target, 0, 0, client.right, client.bottom, BLACKNESS);
+    }
+    void command(int) override { ++commands; }
+
+    bool saw(UINT m) const {
+        for (const Seen& s : seen)
+            if (s.message == m) return true;
+        return false;
+    }
+};
+
+HINSTANCE module() { return GetModuleHandleA(nullptr); }
+
+// Pumps this thread's messages until the window is gone (or the time is up).
+bool closes(HWND w, DWORD ms = 3000) {
+    return testkit::wait_for([&] {
+        testkit::pump(10);
+        return !IsWindow(w);
+    }, ms);
+}
+
+// Takes the WM_QUIT that a destroyed game window posts, so that it does not end a later pump.
+void drain() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+}  // namespace
+
+TEST(Skeleton, TheWindowCarriesTheObjectInItsPropertyUntilItIsDestroyed) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Property Probe"), 1);
+    EXPECT_EQ(GetPropA(p.window, "Main Class Property"), static_cast<HANDLE>(&p));
+    char cls[64] = {}, text[64] = {};
+    GetClassNameA(p.window, cls, sizeof cls);
+    GetWindowTextA(p.window, text, sizeof text);
+    EXPECT_STREQ(cls, "Skeleton Property Probe");
+    EXPECT_STREQ(text, "Skeleton Property Probe");
+    EXPECT_EQ(p.inits, 1);
+    EXPECT_EQ(p.running, 1);
+    EXPECT_TRUE(IsWindowVisible(p.window));
+
+    HWND w = p.window;
+    DestroyWindow(w);
+    EXPECT_FALSE(IsWindow(w));
+    // WM_DESTROY reached the object after detach, and nothing after it did.
+    ASSERT_FALSE(p.seen.empty());
+    EXPECT_EQ(p.seen.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(p.seen.back().attached) << "the property was still set when WM_DESTROY reached the object";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "WM_DESTROY posted no quit";
+    EXPECT_EQ(quit.wParam, 0u);
+}
+
+TEST(Skeleton, OnlyWmCreateReachesTheObjectBeforeItIsAttached) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Attach Probe"), 1);
+    ASSERT_FALSE(p.seen.empty());
+    EXPECT_EQ(p.seen[0].message, static_cast<UINT>(WM_CREATE)) << "first message the object saw";
+    for (size_t i = 1; i < p.seen.size(); ++i)
+        EXPECT_TRUE(p.seen[i].attached) << "message 0x" << std::hex << p.seen[i].message
+                                        << " reached the object before attach";
+    EXPECT_FALSE(p.saw(WM_NCCREATE));
+    DestroyWindow(p.window);
+    drain();
+}
+
+TEST(Skeleton, TheRunningFlagGatesPaintTicksAndCommands) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Running Probe"), 1);
+    KillTimer(p.window, GAME_TIMER_ID);
+    struct Step {
+        int running;
+        int renders, ticks, commands;  // what one paint, one WM_TIMER and one command add
+    } const steps[] = {{0, 0, 0, 0}, {1, 1, 1, 1}};
+    for (const Step& s : steps) {
+        p.running = s.running;
+        int renders = p.renders, ticks = p.ticks, commands = p.commands;
+        InvalidateRect(p.window, nullptr, FALSE);
+        UpdateWindow(p.window);
+        SendMessageA(p.window, WM_TIMER, GAME_TIMER_ID, 0);
+        SendMessageA(p.window, WM_COMMAND, 40027, 0);
+        EXPECT_EQ(p.renders - renders, s.renders) << "running " << s.running;
+        EXPECT_EQ(p.ticks - ticks, s.ticks) << "running " << s.running;
+        EXPECT_EQ(p.commands - commands, s.commands) << "running " << s.running;
+        // A paint without the flag still validates the window (default handling): no paint storm.
+        RECT dirty;
+        EXPECT_FALSE(GetUpdateRect(p.window, &dirty, FALSE)) << "running " << s.running;
+    }
+    DestroyWindow(p.window);
+    drain();
+}
+
+TEST(Skeleton, TheWindowIsCentredAndOneLargerThanTheDesktopSitsAtTheOrigin) {
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    struct Case {
+        int w, h;
+        const char* title;
+    } const cases[] = {{200, 100, "Skeleton Centre Small"}, {1600, 1200, "Skeleton Centre Large"},
+                       {300, 1200, "Skeleton Centre Tall"}};
+    for (const Case& c : cases) {
+        Probe p(desc_of(WS_POPUP, c.w, c.h));
+        ASSERT_EQ(p.create(module(), c.title), 1);
+        RECT r;
+        GetWindowRect(p.window, &r);
+        int x = (desktop.right - r.right + r.left) / 2, y = (desktop.bottom - r.bottom + r.top) / 2;
+        EXPECT_EQ(r.left, x > 0 ? x : 0) << c.title;
+        EXPECT_EQ(r.top, y > 0 ? y : 0) << c.title;
+        DestroyWindow(p.window);
+        drain();
+    }
+}
+
+TEST(Skeleton, ClientSizeAllowsForAMenuBarEvenWithoutOne) {
+    // The menu flag of AdjustWindowRect is always set: a popup without a menu gains its height.
+    Probe p(desc_of(WS_POPUP, 320, 200));
+    ASSERT_EQ(p.create(module(), "Skeleton Popup Size"), 1);
+    EXPECT_EQ(p.client.right, 320);
+    EXPECT_EQ(p.client.bottom, 200 + GetSystemMetrics(SM_CYMENU));
+    DestroyWindow(p.window);
+    drain();
+}
+
+TEST(Skeleton, EscapeAndF12CloseTheWindowOtherKeysDoNot) {
+    struct Case {
+        WPARAM key;
+        bool closes;
+    } const cases[] = {{VK_ESCAPE, true}, {VK_F12, true}, {VK_SPACE, false}, {VK_F11, false}};
+    for (const Case& c : cases) {
+        Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+        ASSERT_EQ(p.create(module(), "Skeleton Keys"), 1);
+        HWND w = p.window;
+        PostMessageA(w, WM_KEYDOWN, c.key, 0);
+        if (c.closes) {
+            EXPECT_TRUE(closes(w)) << "key " << c.key;
+        } else {
+            testkit::pump(100);
+            EXPECT_TRUE(IsWindow(w)) << "key " << c.key;
+            DestroyWindow(w);
+        }
+        drain();
+    }
+}
+
+TEST(Skeleton, TheExitCommandClosesTheWindow) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Exit Command"), 1);
+    HWND w = p.window;
+    PostMessageA(w, WM_COMMAND, 40033, 0);
+    EXPECT_TRUE(closes(w));
+    EXPECT_EQ(p.commands, 0) << "the exit command also went to the game";
+    drain();
+}
+
+TEST(Skeleton, TimerTicksArriveByMessageOrThroughTheCallback) {
+    for (GameTimerDelivery delivery : {GAME_TIMER_MESSAGE, GAME_TIMER_CALLBACK}) {
+        Probe p(desc_of(WS_POPUP, 100, 100, delivery));
+        ASSERT_EQ(_appMain::current, &p);
+        ASSERT_EQ(p.create(module(), "Skeleton Timer"), 1);
+        EXPECT_TRUE(testkit::wait_for([&] {
+            testkit::pump(10);
+            return p.ticks >= 5;
+        }, 5000)) << "delivery " << delivery << ": " << p.ticks << " ticks";
+        if (delivery == GAME_TIMER_CALLBACK) {
+            EXPECT_NE(p.last_now, 0u) << "the callback's time was not passed on";
+        }
+        DestroyWindow(p.window);
+        drain();
+    }
+}
+
+namespace {
+
+// What the message box of a failed creation said, read by a second thread that then presses OK.
+struct BoxSeen {
+    std::wstring caption, text;
+};
+
+DWORD WINAPI answer_box(void* arg) {
+    BoxSeen* seen = static_cast<BoxSeen*>(arg);
+    HWND box = nullptr;
+    testkit::wait_for([&] { return (box = FindWindowW(L"#32770", L"warning")) != nullptr; }, 10000);
+    if (!box) return 1;
+    wchar_t buf[128] = {};
+    GetWindowTextW(box, buf, 128);
+    seen->caption = buf;
+    GetDlgItemTextW(box, 0xFFFF, buf, 128);  // the message box's text control
+    seen->text = buf;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+}  // namespace
+
+TEST(Skeleton, AWindowThatCannotBeCreatedSaysSoAndFails) {
+    // A child window without a parent cannot be created.
+    Probe p(desc_of(WS_CHILD, 100, 100));
+    BoxSeen seen;
+    HANDLE closer = CreateThread(nullptr, 0, answer_box, &seen, 0, nullptr);
+    EXPECT_EQ(p.create(module(), "Skeleton Failing Window"), 0);
+    WaitForSingleObject(closer, 10000);
+    CloseHandle(closer);
+    EXPECT_EQ(seen.caption, L"warning");
+    EXPECT_EQ(seen.text, L"ウィンドウの作成に失敗");
+    EXPECT_EQ(p.running, 0);
+    EXPECT_TRUE(p.images.empty());
+    EXPECT_EQ(p.memoryContext, nullptr);
+}
+
+// ---------------------------------------------------------------- images and blits
+
+namespace {
+
+std::unique_ptr<testkit::Canvas> fixture() {
+    return std::unique_ptr<testkit::Canvas>(testkit::canvas_of_resource(module(), MAKEINTRESOURCEA(121)));
+}
+
+// Whether the canvas shows the fixture's (sx, sy, w, h) at (x, y) and `ground` everywhere else.
+::testing::AssertionResult shows(const testkit::Canvas& c, const testkit::Canvas& art, int x, int y, int sx, int sy,
+                                 int w, int h, std::uint32_t ground, bool keyed = false) {
+    for (int j = 0; j < c.height(); ++j)
+        for (int i = 0; i < c.width(); ++i) {
+            bool inside = i >= x && i < x + w && j >= y && j < y + h;
+            std::uint32_t want = ground;
+            if (inside) {
+                std::uint32_t a = art.pixel(sx + i - x, sy + j - y);
+                if (!(keyed && a == 0)) want = a;
+            }
+            if (c.pixel(i, j) != want)
+                return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is " << std::hex
+                                                     << c.pixel(i, j) << ", expected " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(SkeletonImages, ANumberedBitmapLoadsAt32BitsWithItsSizeAndAMissingOneIsNull) {
+    ImageEntry e = load_image(121);
+    ASSERT_NE(e.bitmap, nullptr);
+    EXPECT_EQ(e.width, 8);
+    EXPECT_EQ(e.height, 6);
+    EXPECT_EQ(e.bits_per_pixel, 32);
+    free_image(e);
+    EXPECT_EQ(e.bitmap, nullptr);
+
+    // There is no bitmap 122: the entry stays empty (the number is never handed on as a file name).
+    ImageEntry missing = load_image(122);
+    EXPECT_EQ(missing.bitmap, nullptr);
+    EXPECT_EQ(missing.width, 0);
+    EXPECT_EQ(missing.height, 0);
+    // And drawing it leaves the target alone.
+    testkit::Canvas c(12, 10);
+    c.fill(0x123456);
+    copy_image(c.dc(), missing, 0, 0, 8, 6, gameapp::ANCHOR_LEFT_TOP);
+    keyed_image(c.dc(), missing, 0, 0, 8, 6, gameapp::ANCHOR_LEFT_TOP);
+    EXPECT_EQ(c.pixel(0, 0), 0x123456u);
+    EXPECT_EQ(c.pixel(5, 5), 0x123456u);
+}
+
+TEST(SkeletonImages, TheHelpersDrawAtTheAnchoredRectangle) {
+    auto art = fixture();
+    ASSERT_TRUE(art);
+    ImageEntry e = load_image(121);
+    struct Case {
+        unsigned anchor;
+        int x, y;  // the point given
+        int left, top;  // where the 8 x 6 image lands
+    } const cases[] = {{17, 3, 2, 3, 2}, {2 | 16, 11, 2, 3, 2}, {4 | 64, 7, 5, 3, 2}, {1 | 32, 3, 8, 3, 2},
+                       {2 | 32, 20, 12, 12, 6}};
+    for (const Case& k : cases) {
+        testkit::Canvas c(20, 14);
+        c.fill(0x0000FF);
+        copy_image(c.dc(), e, k.x, k.y, 8, 6, k.anchor);
+        EXPECT_TRUE(shows(c, *art, k.left, k.top, 0, 0, 8, 6, 0x0000FF)) << "copy, anchor " << k.anchor;
+        c.fill(0x0000FF);
+        keyed_image(c.dc(), e, k.x, k.y, 8, 6, k.anchor);
+        EXPECT_TRUE(shows(c, *art, k.left, k.top, 0, 0, 8, 6, 0x0000FF, true)) << "keyed, anchor " << k.anchor;
+    }
+    // A part of the image at its own size.
+    testkit::Canvas c(20, 14);
+    c.fill(0x00FF00);
+    image_part(c.dc(), e, 5, 4, 3, 2, 4, 3, 3, 2, gameapp::ANCHOR_LEFT_TOP);
+    EXPECT_TRUE(shows(c, *art, 5, 4, 4, 3, 3, 2, 0x00FF00));
+    // Doubled: every source pixel becomes a 2 x 2 block.
+    c.fill(0x00FF00);
+    image_part(c.dc(), e, 0, 0, 6, 4, 2, 1, 3, 2, gameapp::ANCHOR_LEFT_TOP);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(c.pixel(i, j), art->pixel(2 + i / 2, 1 + j / 2)) << i << ", " << j;
+    free_image(e);
+}
