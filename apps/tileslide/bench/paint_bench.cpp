@@ -1,0 +1,68 @@
+// Times tileslide's paint of each screen as WM_PAINT does it (the whole frame into the back buffer, then
+// one copy to the window) and prints it as a share of the 10 ms timer period.
+//   tileslide_bench.exe [paints]
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/random.h"
+#include "tileslide.h"
+
+using namespace tileslide;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int state, counter;
+};
+
+double time_paints(TileSlide& app, HDC window_dc, int paints) {
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    GdiFlush();
+    QueryPerformanceCounter(&t0);
+    for (int k = 0; k < paints; ++k) {
+        app.render(app.memoryContext);
+        BitBlt(window_dc, 0, 0, app.client.right, app.client.bottom, app.memoryContext, 0, 0, SRCCOPY);
+    }
+    GdiFlush();
+    QueryPerformanceCounter(&t1);
+    return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int paints = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (paints < 1) paints = 1;
+    TileSlide app;
+    if (!app.create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) {
+        std::fprintf(stderr, "no window\n");
+        return 1;
+    }
+    KillTimer(app.window, GAME_TIMER_ID);
+    seed_random(1);
+    const Screen screens[] = {
+        {"title, Start label", ST_TITLE, 10}, {"shuffle", ST_SHUFFLE, 40}, {"play, sliding", ST_PLAY, 0},
+        {"hint", ST_HINT, 60},                {"complete, Clear", ST_COMPLETE, 30}, {"Click Next", ST_LABEL_ON, 5},
+    };
+    HDC window_dc = GetDC(app.window);
+    std::printf("%-22s %10s %10s\n", "screen", "ms/paint", "of 10 ms");
+    for (const Screen& s : screens) {
+        puzzle_start(app.game);
+        if (s.state >= ST_SHUFFLE) shuffle_board(app.game, next_random);
+        app.game.state = s.state;
+        app.game.counter = s.counter;
+        if (s.state == ST_PLAY) {  // a tile halfway into the hole
+            const Tile& h = app.game.tiles[app.game.hole_tile];
+            int c = h.column > 0 ? h.column - 1 : h.column + 1;
+            puzzle_click(app.game, 16 + 64 * c + 32, 16 + 64 * h.row + 32);
+            for (int k = 0; k < 4; ++k) puzzle_tick(app.game, next_random);
+        }
+        double ms = time_paints(app, window_dc, paints);
+        std::printf("%-22s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / 10.0);
+    }
+    ReleaseDC(app.window, window_dc);
+    DestroyWindow(app.window);
+    return 0;
+}

@@ -1,0 +1,240 @@
+// tileslide's real window and paint code: every state's frame drawn into a 32-bit canvas and read back
+// against the picture the program's own bitmaps predict; the frames are kept as screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "testkit.h"
+#include "tileslide.h"
+
+using namespace tileslide;
+
+namespace {
+
+// Pixels (0xRRGGBB) of a picture that the test composes by hand.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    Picture() = default;
+    Picture(int width, int height) : w(width), h(height), px(width * height, 0) {}
+    explicit Picture(const testkit::Canvas& c) : Picture(c.width(), c.height()) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[y * w + x] = c.pixel(x, y);
+    }
+    std::uint32_t at(int x, int y) const { return px[y * w + x]; }
+    void set(int x, int y, std::uint32_t v) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[y * w + x] = v;
+    }
+    // A rectangle of src at (x, y), clipped; keyed leaves src's black out.
+    void put(int x, int y, int cw, int ch, const Picture& src, int sx, int sy, bool keyed = false) {
+        for (int j = 0; j < ch; ++j)
+            for (int i = 0; i < cw; ++i) {
+                std::uint32_t s = src.at(sx + i, sy + j);
+                if (!(keyed && s == 0)) set(x + i, y + j, s);
+            }
+    }
+};
+
+std::vector<Picture> art;  // index = image index (bitmap 121 + index)
+TileSlide* app = nullptr;
+
+// What render should produce for the game's current state.
+Picture predicted(const Puzzle& g) {
+    Picture p = art[IMG_BACK];
+    const Picture& picture = art[stage_image(g)];
+    for (int i = 0; i < TILE_COUNT; ++i) {
+        if (!tile_drawn(g, i)) continue;
+        const Tile& t = g.tiles[i];
+        p.put(16 + 64 * t.column + t.offset_x, 16 + 64 * t.row + t.offset_y, 64, 64, picture, HOME[i].x, HOME[i].y);
+    }
+    if (grid_shown(g)) {
+        for (int i = 0; i <= 4; ++i)
+            for (int k = 16; k < 272; ++k) {
+                p.set(16 + 64 * i, k, 0x808080);
+                p.set(k, 16 + 64 * i, 0x808080);
+            }
+    }
+    if (hint_picture_shown(g)) p.put(16, 16, 256, 256, picture, 0, 0);
+    Label l = label_of(g);
+    if (l.image >= 0) p.put(l.x, l.y, art[l.image].w, art[l.image].h, art[l.image], 0, 0, true);
+    return p;
+}
+
+::testing::AssertionResult same_picture(const testkit::Canvas& got, const Picture& want) {
+    int bad = 0, fx = 0, fy = 0;
+    std::uint32_t g0 = 0, w0 = 0;
+    for (int y = 0; y < want.h; ++y)
+        for (int x = 0; x < want.w; ++x) {
+            std::uint32_t g = got.pixel(x, y), w = want.at(x, y);
+            if (g != w && bad++ == 0) fx = x, fy = y, g0 = g, w0 = w;
+        }
+    if (!bad) return ::testing::AssertionSuccess();
+    char text[160];
+    std::snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx, fy,
+                  static_cast<unsigned>(g0), static_cast<unsigned>(w0));
+    return ::testing::AssertionFailure() << text;
+}
+
+// Paints the app's frame into a fresh canvas.
+std::unique_ptr<testkit::Canvas> paint() {
+    auto c = std::make_unique<testkit::Canvas>(CLIENT_W, CLIENT_H);
+    c->fill(0xFF00FF);
+    app->render(c->dc());
+    return c;
+}
+
+class TileslidePaint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        art.clear();
+        for (int k = 0; k < IMAGE_COUNT; ++k) {
+            std::unique_ptr<testkit::Canvas> c(
+                testkit::canvas_of_resource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(121 + k)));
+            art.push_back(c ? Picture(*c) : Picture(1, 1));
+        }
+        app = new TileSlide;
+        if (app->create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) KillTimer(app->window, GAME_TIMER_ID);
+    }
+    static void TearDownTestSuite() {
+        if (app && app->window) DestroyWindow(app->window);
+        delete app;
+        app = nullptr;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    void SetUp() override {
+        ASSERT_NE(app->window, nullptr);
+        ASSERT_EQ(art[IMG_BACK].w, CLIENT_W);
+        seed_random(2026);
+        puzzle_start(app->game);
+    }
+    // Steps the game as the timer would, without the sounds and the window's repaints.
+    void ticks(int n) {
+        for (int k = 0; k < n; ++k) puzzle_tick(app->game, next_random);
+    }
+    void until(int state) {
+        for (int k = 0; k < 1000 && app->game.state != state; ++k) puzzle_tick(app->game, next_random);
+        ASSERT_EQ(app->game.state, state);
+    }
+    void check(const char* shot) {
+        auto c = paint();
+        EXPECT_TRUE(same_picture(*c, predicted(app->game))) << shot;
+        if (shot) c->save_bmp(testkit::screenshot_path(std::string("tileslide-") + shot));
+    }
+};
+
+// The first neighbour of the hole that is in the board.
+void click_neighbour(Puzzle& g) {
+    const Tile& h = g.tiles[g.hole_tile];
+    int c = h.column > 0 ? h.column - 1 : h.column + 1;
+    puzzle_click(g, 16 + 64 * c + 32, 16 + 64 * h.row + 32);
+}
+
+}  // namespace
+
+TEST_F(TileslidePaint, TheWindowLoadsItsNineImages) {
+    ASSERT_EQ(app->images.size(), static_cast<size_t>(IMAGE_COUNT));
+    const int sizes[IMAGE_COUNT][2] = {{288, 304}, {256, 256}, {256, 256}, {256, 256}, {256, 256},
+                                       {256, 256}, {124, 42},  {121, 42},  {134, 25}};
+    for (int k = 0; k < IMAGE_COUNT; ++k) {
+        EXPECT_NE(app->images[k].bitmap, nullptr) << "image " << k;
+        EXPECT_EQ(app->images[k].width, sizes[k][0]) << "image " << k;
+        EXPECT_EQ(app->images[k].height, sizes[k][1]) << "image " << k;
+    }
+    EXPECT_EQ(app->client.right, CLIENT_W);
+    EXPECT_EQ(app->client.bottom, CLIENT_H);
+}
+
+TEST_F(TileslidePaint, TitleShowsTheSolvedPictureWithTheStartLabel) {
+    ticks(1);
+    check("title-entering");
+    ticks(29);
+    check("title");
+    auto c = paint();
+    // Resting in the middle: the label's own pixels at (82, 182).
+    int shown = 0;
+    for (int y = 0; y < 42; ++y)
+        for (int x = 0; x < 124; ++x)
+            if (art[IMG_START].at(x, y)) shown += c->pixel(82 + x, 182 + y) == art[IMG_START].at(x, y);
+    EXPECT_GT(shown, 1000) << "the Start label is not at (82, 182)";
+}
+
+TEST_F(TileslidePaint, ShuffleAndPlayDrawTheArrangementAndTheHoleShowsTheDarkBoard) {
+    until(ST_SHUFFLE);
+    ticks(20);
+    check("shuffle");
+    until(ST_PLAY);
+    check(nullptr);
+    // The hole's cell is the background's.
+    const Tile& h = app->game.tiles[app->game.hole_tile];
+    auto c = paint();
+    for (int y = 1; y < 64; ++y)
+        for (int x = 1; x < 64; ++x) {
+            int px = 16 + 64 * h.column + x, py = 16 + 64 * h.row + y;
+            ASSERT_EQ(c->pixel(px, py), art[IMG_BACK].at(px, py)) << px << ", " << py;
+        }
+    // A few moves in, mid-slide.
+    for (int k = 0; k < 3; ++k) {
+        click_neighbour(app->game);
+        ticks(SLIDE_TICKS);
+    }
+    click_neighbour(app->game);
+    ticks(3);
+    ASSERT_GT(app->game.counter, 0);
+    check("play");
+}
+
+TEST_F(TileslidePaint, HintHidesTilesAndGridButKeepsTheFrame) {
+    until(ST_PLAY);
+    Request r;
+    puzzle_command(app->game, CMD_HINT, r);
+    ASSERT_EQ(app->game.state, ST_HINT);
+    check("hint");
+    auto c = paint();
+    for (int y = 0; y < CLIENT_H; ++y)
+        for (int x = 0; x < CLIENT_W; ++x) {
+            bool board = x >= 16 && x < 272 && y >= 16 && y < 272;
+            std::uint32_t want = board ? art[IMG_STAGE_1].at(x - 16, y - 16) : art[IMG_BACK].at(x, y);
+            ASSERT_EQ(c->pixel(x, y), want) << x << ", " << y;
+        }
+}
+
+TEST_F(TileslidePaint, CompletionShowsThePictureWithoutGridThenClearThenTheBlinkingPrompt) {
+    // Solved by hand: every stage looks the same way once complete.
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        app->game.stage = stage;
+        board_reset(app->game);
+        app->game.state = ST_COMPLETE;
+        app->game.counter = 30;
+        check(stage == 0 ? "clear" : nullptr);
+    }
+    app->game.stage = 2;
+    app->game.state = ST_LABEL_OFF;
+    app->game.counter = 10;
+    check(nullptr);
+    app->game.state = ST_LABEL_ON;
+    check("click-next");
+    app->game.state = ST_COMPLETE;
+    app->game.counter = 60;  // Clear at x = 322: entirely outside
+    check(nullptr);
+    app->game.state = ST_LABEL_OFF;
+    auto off = paint();
+    app->game.state = ST_COMPLETE;
+    auto gone = paint();
+    EXPECT_TRUE(same_picture(*gone, Picture(*off))) << "the Clear label at 322 left a mark";
+}
+
+TEST_F(TileslidePaint, EveryStagePictureIsCutIntoItsTiles) {
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        Request r;
+        puzzle_command(app->game, CMD_STAGE_1 + stage, r);
+        until(ST_SHUFFLE);
+        ticks(1);
+        check(nullptr);
+    }
+}

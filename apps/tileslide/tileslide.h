@@ -1,0 +1,25 @@
+// tileslide on the game skeleton: the puzzle's window object.
+#pragma once
+#include "gameapp.h"
+#include "puzzle.h"
+
+extern const GameWindowDesc TILESLIDE_WINDOW;
+extern const char TILESLIDE_TITLE[];  // the class name and the caption
+
+class TileSlide : public _appMain {
+public:
+    TileSlide();
+    tileslide::Puzzle game;
+
+    void seedRandom() override;
+    void initialState() override;
+    void tick(DWORD now) override;
+    void render(HDC target) override;
+    bool leftButton(LPARAM lparam) override;
+    void command(int id) override;
+    bool contextMenuShown() override;
+    void prepareContextMenu(HMENU menu) override;
+
+    // Plays, invalidates and paints what a step of the game asked for.
+    void apply(const tileslide::Request& request);
+};
