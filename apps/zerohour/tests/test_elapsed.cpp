@@ -1,0 +1,108 @@
+// zerohour's arithmetic at chosen clock readings: the split, its signs, the day field's clamp and the
+// exact tooltip text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "elapsed.h"
+
+using namespace zerohour;
+
+namespace {
+
+CalendarTime local(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return local_calendar_time(t);
+}
+
+std::wstring tooltip(const Elapsed& e, std::size_t size = 64) {
+    wchar_t buf[64];
+    format_tooltip(e, buf, size);
+    return buf;
+}
+
+}  // namespace
+
+TEST(Elapsed, ClockReadingsSplitIntoTheFourFields) {
+    struct Case {
+        const char* when;
+        CalendarTime now;
+        std::int64_t days;
+        int hours, minutes, seconds;
+    } cases[] = {
+        {"the target itself", local(2000, 9, 13, 0, 0, 0), 0, 0, 0, 0},
+        {"14 Sep 2000 00:00:00", local(2000, 9, 14, 0, 0, 0), 1, 0, 0, 0},
+        {"13 Sep 2000 12:34:56", local(2000, 9, 13, 12, 34, 56), 0, 12, 34, 56},
+        {"one second before midnight", local(2000, 9, 13, 23, 59, 59), 0, 23, 59, 59},
+        {"a minute before the target", local(2000, 9, 12, 23, 59, 0), 0, 0, -1, 0},
+        {"12 Sep 2000 22:58:57", local(2000, 9, 12, 22, 58, 57), 0, -1, -1, -3},
+        // 100 years with 24 leap days (2000's was before September, 2100 is none).
+        {"13 Sep 2100 06:07:08", local(2100, 9, 13, 6, 7, 8), 36524, 6, 7, 8},
+        {"13 Sep 2200 00:00:09", local(2200, 9, 13, 0, 0, 9), 73048, 0, 0, 9},
+    };
+    for (const Case& c : cases) {
+        Elapsed e = elapsed_at(c.now);
+        EXPECT_EQ(e.days, c.days) << c.when;
+        EXPECT_EQ(e.hours, c.hours) << c.when;
+        EXPECT_EQ(e.minutes, c.minutes) << c.when;
+        EXPECT_EQ(e.seconds, c.seconds) << c.when;
+    }
+}
+
+TEST(Elapsed, RemaindersTakeTheSignOfTheCount) {
+    struct Case {
+        std::int64_t t, days;
+        int hours, minutes, seconds;
+    } cases[] = {
+        {0, 0, 0, 0, 0},
+        {-1, 0, 0, 0, -1},
+        {-61, 0, 0, -1, -1},
+        {-90061, -1, -1, -1, -1},
+        {90061, 1, 1, 1, 1},
+        // Past 2^31 seconds (2068): a 32-bit count would have wrapped to a negative one here.
+        {INT64_C(2147483648), 24855, 3, 14, 8},
+        {INT64_C(100000) * 86400 + 3723, 100000, 1, 2, 3},
+    };
+    for (const Case& c : cases) {
+        Elapsed e = split_elapsed(c.t);
+        EXPECT_EQ(e.days, c.days) << c.t;
+        EXPECT_EQ(e.hours, c.hours) << c.t;
+        EXPECT_EQ(e.minutes, c.minutes) << c.t;
+        EXPECT_EQ(e.seconds, c.seconds) << c.t;
+    }
+}
+
+TEST(Elapsed, DayFieldStopsAt99999AndNeverShowsANegativeDay) {
+    EXPECT_EQ(shown_days(split_elapsed(INT64_C(99999) * 86400)), 99999);
+    EXPECT_EQ(shown_days(split_elapsed(INT64_C(100000) * 86400)), 99999);
+    EXPECT_EQ(shown_days(split_elapsed(INT64_C(5000000) * 86400)), 99999);
+    EXPECT_EQ(shown_days(split_elapsed(-INT64_C(3) * 86400)), 0);
+    EXPECT_EQ(shown_days(split_elapsed(12345 * 86400 + 1)), 12345);
+}
+
+TEST(Elapsed, TooltipPadsEachFieldAndKeepsTheTrueCount) {
+    EXPECT_EQ(tooltip(elapsed_at(local(2000, 9, 13, 12, 34, 56))), L"ヌルポイントから    0日12時間34分56秒 経過");
+    EXPECT_EQ(tooltip(split_elapsed(7 * 3600 + 5)), L"ヌルポイントから    0日 7時間 0分 5秒 経過");
+    EXPECT_EQ(tooltip(elapsed_at(local(2000, 9, 12, 22, 58, 57))), L"ヌルポイントから    0日-1時間-1分-3秒 経過");
+    EXPECT_EQ(tooltip(split_elapsed(-INT64_C(90061))), L"ヌルポイントから   -1日-1時間-1分-1秒 経過");
+    EXPECT_EQ(tooltip(split_elapsed(INT64_C(123456) * 86400)), L"ヌルポイントから123456日 0時間 0分 0秒 経過");
+}
+
+TEST(Elapsed, TooltipIsCutToItsBufferAndTerminated) {
+    // The tip holds 63 characters; a smaller buffer gets the leading part, always terminated.
+    EXPECT_EQ(tooltip(split_elapsed(0), 9), L"ヌルポイントから");
+    EXPECT_EQ(tooltip(split_elapsed(0), 1), L"");
+    Elapsed huge = {INT64_MIN / 2, -23, -59, -59};
+    std::wstring text = tooltip(huge);
+    EXPECT_LT(text.size(), 64u);
+    EXPECT_EQ(text.substr(0, 8), L"ヌルポイントから");
+}

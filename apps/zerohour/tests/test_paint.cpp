@@ -1,0 +1,153 @@
+// zerohour's frames drawn through its real paint hook into memory and compared, pixel by pixel, with
+// what its own bitmaps predict: leading cells left to the face, the clamps, a missing digit strip.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "gadget.h"
+#include "testkit.h"
+#include "zerohour.h"
+
+using namespace zerohour;
+using testkit::Canvas;
+
+namespace {
+
+struct Art {
+    std::unique_ptr<Canvas> back, number;
+    Art() {
+        HMODULE self = GetModuleHandleA(nullptr);
+        back.reset(testkit::canvas_of_resource(self, "BACK"));
+        number.reset(testkit::canvas_of_resource(self, "NUMBER"));
+    }
+};
+
+// The digit a field shows at a pixel, or -1 where the face shows through.
+int digit_at(const Field& f, int value, int x, int y) {
+    if (y < f.y || y >= f.y + CELL_H || x < f.x || x >= f.x + f.cells * CELL_W) return -1;
+    if (value < 0) value = 0;
+    if (value > f.maximum) value = f.maximum;
+    int i = f.cells - 1 - (x - f.x) / CELL_W;  // 0 for the units cell
+    int power = 1;
+    for (int k = 0; k < i; ++k) power *= 10;
+    if (i > 0 && value < power) return -1;
+    return value / power % 10;
+}
+
+std::uint32_t predicted(const Art& art, const int shown[4], int x, int y) {
+    const Field fields[4] = {DAYS_FIELD, HOURS_FIELD, MINUTES_FIELD, SECONDS_FIELD};
+    for (int k = 0; k < 4; ++k) {
+        int d = digit_at(fields[k], shown[k], x, y);
+        if (d >= 0) return art.number->pixel(d * CELL_W + (x - fields[k].x) % CELL_W, y - fields[k].y);
+    }
+    return art.back->pixel(x, y);
+}
+
+// "" when the frame matches, else the first mismatch.
+std::string compare(const Canvas& frame, const Art& art, const int shown[4]) {
+    for (int y = 0; y < FACE_H; ++y)
+        for (int x = 0; x < FACE_W; ++x) {
+            std::uint32_t want = predicted(art, shown, x, y), got = frame.pixel(x, y);
+            if (want != got) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "(%d, %d) is %06X, expected %06X", x, y, got, want);
+                return buf;
+            }
+        }
+    return "";
+}
+
+class Frames : public testing::Test {
+protected:
+    Art art;
+    Canvas frame{FACE_W, FACE_H};
+    HDC scratch = CreateCompatibleDC(nullptr);
+    void SetUp() override {
+        ASSERT_TRUE(art.back && art.number) << "the program's bitmaps did not load";
+        g_shell.desc = &g_gadget;
+        g_shell.instance = GetModuleHandleA(nullptr);
+        for (int i = 0; i < 2; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 2; ++i) {
+            if (g_shell.bitmaps[i]) DeleteObject(g_shell.bitmaps[i]);
+            g_shell.bitmaps[i] = nullptr;
+        }
+        DeleteDC(scratch);
+    }
+    void paint() {
+        frame.fill(0xFF00FF);
+        zerohour_paint(frame.dc(), scratch);
+    }
+};
+
+}  // namespace
+
+TEST_F(Frames, EachFieldIsRightAlignedWithItsLeadingCellsLeftToTheFace) {
+    struct Case {
+        const char* name;
+        std::int64_t seconds;
+        int shown[4];  // days, hours, minutes, seconds as drawn
+    } cases[] = {
+        {"today", INT64_C(9232) * 86400 + 7 * 3600 + 5 * 60 + 42, {9232, 7, 5, 42}},
+        {"start", 0, {0, 0, 0, 0}},
+        {"one-day", 86400, {1, 0, 0, 0}},
+        {"full-fields", INT64_C(12345) * 86400 + 23 * 3600 + 59 * 60 + 59, {12345, 23, 59, 59}},
+        {"before", -3663, {0, 0, 0, 0}},
+        {"day-100000", INT64_C(100000) * 86400 + 10, {99999, 0, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        g_elapsed = split_elapsed(c.seconds);
+        paint();
+        EXPECT_EQ(compare(frame, art, c.shown), "") << c.name;
+        if (std::string(c.name) != "before" && std::string(c.name) != "full-fields")
+            frame.save_bmp(testkit::screenshot_path(std::string("zerohour-") + c.name));
+    }
+}
+
+TEST_F(Frames, SevenHoursFillsOnlyTheRightCell) {
+    g_elapsed = split_elapsed(7 * 3600);
+    paint();
+    int left_changed = 0, right_changed = 0;
+    for (int y = HOURS_FIELD.y; y < HOURS_FIELD.y + CELL_H; ++y)
+        for (int x = 0; x < CELL_W; ++x) {
+            left_changed += frame.pixel(HOURS_FIELD.x + x, y) != art.back->pixel(HOURS_FIELD.x + x, y);
+            right_changed += frame.pixel(HOURS_FIELD.x + CELL_W + x, y) != art.number->pixel(7 * CELL_W + x, y - HOURS_FIELD.y);
+        }
+    EXPECT_EQ(left_changed, 0) << "the tens cell of the hours must keep the face";
+    EXPECT_EQ(right_changed, 0) << "the units cell of the hours must be the digit 7";
+    // And the digit 7 is not what the face shows there.
+    int lit = 0;
+    for (int y = 0; y < CELL_H; ++y)
+        for (int x = 0; x < CELL_W; ++x)
+            lit += art.number->pixel(7 * CELL_W + x, y) != art.back->pixel(HOURS_FIELD.x + CELL_W + x, HOURS_FIELD.y + y);
+    EXPECT_GT(lit, 60);
+}
+
+TEST_F(Frames, AMissingDigitStripLeavesTheFaceAlone) {
+    DeleteObject(g_shell.bitmaps[BMP_NUMBER]);
+    g_shell.bitmaps[BMP_NUMBER] = nullptr;
+    g_elapsed = split_elapsed(INT64_C(9232) * 86400 + 7 * 3600);
+    paint();
+    int differ = 0;
+    for (int y = 0; y < FACE_H; ++y)
+        for (int x = 0; x < FACE_W; ++x) differ += frame.pixel(x, y) != art.back->pixel(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Frames, TheTimerTickRecomputesFromTheClock) {
+    // What the gadget computes for the real clock now, against the arithmetic for the same reading.
+    CalendarTime before = calendar_now();
+    zerohour_compute();
+    CalendarTime after = calendar_now();
+    Elapsed low = elapsed_at(before), high = elapsed_at(after);
+    std::int64_t got = ((g_elapsed.days * 24 + g_elapsed.hours) * 60 + g_elapsed.minutes) * 60 + g_elapsed.seconds;
+    EXPECT_GE(got, ((low.days * 24 + low.hours) * 60 + low.minutes) * 60 + low.seconds);
+    EXPECT_LE(got, ((high.days * 24 + high.hours) * 60 + high.minutes) * 60 + high.seconds);
+    EXPECT_GT(g_elapsed.days, 9000) << "the clock of this machine is before 2025";
+    wchar_t want[64];
+    format_tooltip(g_elapsed, want, 64);
+    EXPECT_STREQ(zerohour_tooltip(), want);
+}

@@ -1,0 +1,16 @@
+// zerohour's Win32 side, shared with its tests and benchmark.
+#pragma once
+#include <windows.h>
+
+#include "elapsed.h"
+
+enum { BMP_BACK, BMP_NUMBER };
+
+struct GadgetDesc;
+extern const GadgetDesc g_gadget;
+extern zerohour::Elapsed g_elapsed;  // what the paint hook draws
+
+// Recomputes the elapsed time from the clock and rewrites the tooltip.
+void zerohour_compute();
+void zerohour_paint(HDC target, HDC source);
+const wchar_t* zerohour_tooltip();
