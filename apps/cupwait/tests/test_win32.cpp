@@ -1,0 +1,245 @@
+// cupwait's Win32 side: the real paint hook drawing each look into a 32-bit canvas, read back against
+// what the program's own bitmaps predict, and the real window's hooks playing and stopping the alert.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cupwait.h"
+#include "gadget.h"
+#include "testkit.h"
+
+using namespace cupwait;
+using testkit::Canvas;
+
+namespace {
+
+const char* const NAMES[] = {"BACK", "NUMBERL", "NUMBERS", "BUTTON", "EM_BACK", "EM_JPN", "EM_ENG"};
+const int BITMAPS = 7;
+
+// The picture a look should give, composed from the bitmaps in paint order.
+struct Want {
+    std::vector<std::uint32_t> px = std::vector<std::uint32_t>(FACE_W * FACE_H);
+    const std::vector<std::unique_ptr<Canvas>>& art;
+    explicit Want(const std::vector<std::unique_ptr<Canvas>>& a) : art(a) {}
+    Want& put(int bitmap, int x, int y, int w, int h, int sx, int sy) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) px[(y + j) * FACE_W + x + i] = art[bitmap]->pixel(sx + i, sy + j);
+        return *this;
+    }
+    // The timer face: minutes, seconds and hundredths as text "m ss hh", the preset, start/stop (-1: none).
+    Want& timer(const char* digits, int preset, int start_stop_sx) {
+        put(BMP_BACK, 0, 0, FACE_W, FACE_H, 0, 0);
+        const int large_x[3] = {74, 123, 167}, small_x[2] = {217, 244};
+        const char large[3] = {digits[0], digits[2], digits[3]}, small[2] = {digits[5], digits[6]};
+        for (int k = 0; k < 3; ++k) put(BMP_NUMBERL, large_x[k], 53, 40, 80, 40 * (large[k] - '0'), 0);
+        for (int k = 0; k < 2; ++k) put(BMP_NUMBERS, small_x[k], 84, 25, 50, 25 * (small[k] - '0'), 0);
+        put(BMP_BUTTON, 89 + 44 * preset, 145, 37, 15, 37 * preset, 0);
+        if (start_stop_sx >= 0) put(BMP_BUTTON, 221, 145, 37, 15, start_stop_sx, 0);
+        return *this;
+    }
+    Want& alert(bool captions, int dest_x, int src_x, int width) {
+        put(BMP_EM_BACK, 0, 0, FACE_W, FACE_H, 0, 0);
+        if (captions) put(BMP_EM_JPN, 104, 8, 152, 30, 0, 0).put(BMP_EM_JPN, 104, 139, 152, 30, 0, 0);
+        if (width > 0) put(BMP_EM_ENG, dest_x, 57, width, 50, src_x, 0);
+        return *this;
+    }
+};
+
+::testing::AssertionResult same_picture(const Canvas& got, const Want& want) {
+    int bad = 0, fx = 0, fy = 0;
+    for (int y = 0; y < FACE_H; ++y)
+        for (int x = 0; x < FACE_W; ++x)
+            if (got.pixel(x, y) != want.px[y * FACE_W + x] && bad++ == 0) fx = x, fy = y;
+    if (!bad) return ::testing::AssertionSuccess();
+    char text[128];
+    std::snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx,
+                  fy, got.pixel(fx, fy), want.px[fy * FACE_W + fx]);
+    return ::testing::AssertionFailure() << text;
+}
+
+class Cupwait : public testing::Test {
+protected:
+    std::vector<std::unique_ptr<Canvas>> art;
+    Canvas frame{FACE_W, FACE_H};
+    HDC scratch = CreateCompatibleDC(nullptr);
+    void SetUp() override {
+        HMODULE self = GetModuleHandleA(nullptr);
+        for (const char* name : NAMES) {
+            art.emplace_back(testkit::canvas_of_resource(self, name));
+            ASSERT_TRUE(art.back()) << name << " missing from the resources";
+        }
+        g_shell.desc = &g_gadget;
+        g_shell.instance = self;
+        for (int i = 0; i < BITMAPS; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(NAMES[i]);
+        timer_reset(g_timer);
+    }
+    void TearDown() override {
+        for (int i = 0; i < BITMAPS; ++i) {
+            if (g_shell.bitmaps[i]) DeleteObject(g_shell.bitmaps[i]);
+            g_shell.bitmaps[i] = nullptr;
+        }
+        DeleteDC(scratch);
+    }
+    void paint() {
+        frame.fill(0xFF00FF);
+        cupwait_paint(frame.dc(), scratch);
+    }
+    void keep(const char* look) { EXPECT_TRUE(frame.save_bmp(testkit::screenshot_path(std::string("cupwait-") + look))); }
+};
+
+}  // namespace
+
+TEST_F(Cupwait, IdleFaceShowsZeroThePresetAndABlinkingStartButton) {
+    g_timer.preset = 1;
+    g_timer.blink_count = 3;
+    paint();
+    EXPECT_TRUE(same_picture(frame, Want(art).timer("0 00 00", 1, 148))) << "start button shown";
+    keep("idle");
+    g_timer.blink_count = 20;
+    paint();
+    EXPECT_TRUE(same_picture(frame, Want(art).timer("0 00 00", 1, -1))) << "start button hidden: the face's own";
+    // The two looks really differ where the button is.
+    int differ = 0;
+    for (int y = 145; y < 160; ++y)
+        for (int x = 221; x < 258; ++x) differ += art[BMP_BUTTON]->pixel(148 + x - 221, y - 145) != art[BMP_BACK]->pixel(x, y);
+    EXPECT_GT(differ, 100);
+}
+
+TEST_F(Cupwait, RunningFaceShowsTheRemainingTimeAndTheStopButton) {
+    g_timer.preset = 1;
+    g_timer.timer_state = RUNNING;
+    g_timer.shown_minutes = 3;
+    g_timer.shown_seconds = 59;
+    g_timer.shown_hundredths = 96;
+    g_timer.blink_count = 20;
+    paint();
+    EXPECT_TRUE(same_picture(frame, Want(art).timer("3 59 96", 1, 111)));
+    keep("running");
+    g_timer.shown_minutes = 0;
+    g_timer.shown_seconds = 7;
+    g_timer.shown_hundredths = 4;
+    g_timer.preset = 2;
+    paint();
+    EXPECT_TRUE(same_picture(frame, Want(art).timer("0 07 04", 2, 111))) << "leading zeros drawn";
+}
+
+TEST_F(Cupwait, AlertScreenBlinksItsCaptionsAndScrollsItsBand) {
+    g_timer.timer_state = ALERTING;
+    struct Case {
+        const char* name;
+        int ticker_x, blink;
+        bool captions;
+        int dest, src, width;
+    } cases[] = {
+        {"alert", 40, 2, true, 40, 0, 320},
+        {"alert-blink", -150, 20, false, 0, 150, 210},
+        {nullptr, 360, 0, true, 0, 0, 0},
+        {nullptr, 352, 40, true, 352, 0, 8},
+        {nullptr, -352, 31, false, 0, 352, 8},
+    };
+    for (const Case& c : cases) {
+        g_timer.ticker_x = c.ticker_x;
+        g_timer.blink_count = c.blink;
+        paint();
+        EXPECT_TRUE(same_picture(frame, Want(art).alert(c.captions, c.dest, c.src, c.width))) << "ticker " << c.ticker_x;
+        if (c.name) keep(c.name);
+    }
+}
+
+TEST_F(Cupwait, AMissingBitmapDrawsNothing) {
+    DeleteObject(g_shell.bitmaps[BMP_NUMBERL]);
+    g_shell.bitmaps[BMP_NUMBERL] = nullptr;
+    g_timer.blink_count = 20;
+    paint();
+    Want want(art);
+    want.timer("0 00 00", 0, -1);
+    // Where the large digits would be, the face shows.
+    for (int x : {74, 123, 167}) want.put(BMP_BACK, x, 53, 40, 80, x, 53);
+    EXPECT_TRUE(same_picture(frame, want));
+}
+
+namespace {
+
+struct Played {
+    std::string sound;  // "" for none
+    HMODULE module;
+    DWORD flags;
+};
+std::vector<Played> played;
+BOOL listen(const char* sound, HMODULE module, DWORD flags) {
+    played.push_back({sound ? sound : "", module, flags});
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(CupwaitWindow, TheAlertLoopsUntilDismissedAndDestroyStopsItToo) {
+    played.clear();
+    const PlaySoundFn original = g_play_sound;
+    g_play_sound = listen;
+    HWND window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    ASSERT_NE(window, nullptr);
+    KillTimer(window, GADGET_TIMER_ID);  // the test steps the timer itself
+    ShowWindow(window, SW_SHOWNORMAL);
+    RECT r;
+    GetWindowRect(window, &r);
+    HMODULE self = GetModuleHandleA(nullptr);
+
+    // A 3-minute run timed at tick 1000, ended by a tick 180 s later.
+    g_timer.timer_state = RUNNING;
+    EXPECT_TRUE(cupwait_tick(1000));
+    g_timer.start_tick = 1000;
+    EXPECT_TRUE(cupwait_tick(1000 + 180000));
+    ASSERT_EQ(g_timer.timer_state, ALERTING);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].sound, "SND_ALERT");
+    EXPECT_EQ(played[0].module, self);
+    EXPECT_EQ(played[0].flags, 0x4000Fu);
+    EXPECT_NE(FindResourceA(self, "SND_ALERT", "WAVE"), nullptr);
+
+    // The close button does nothing while the alert is on; a press beside the buttons stops it.
+    SetCursorPos(r.left + 344, r.top + 23);
+    EXPECT_TRUE(cupwait_click(window));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(played.size(), 1u);
+    SetCursorPos(r.left + 30, r.top + 100);
+    EXPECT_TRUE(cupwait_click(window)) << "the dismissing press is not a drag";
+    EXPECT_EQ(g_timer.timer_state, IDLE);
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].sound, "");
+    EXPECT_EQ(played[1].flags, static_cast<DWORD>(SND_PURGE));
+    // Idle again: the same press drags.
+    EXPECT_FALSE(cupwait_click(window));
+
+    // An alert still on when the window goes is stopped by the destroy.
+    g_timer.timer_state = ALERTING;
+    DestroyWindow(window);
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[2].sound, "");
+    EXPECT_EQ(played[2].flags, static_cast<DWORD>(SND_PURGE));
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    g_play_sound = original;
+}
+
+TEST(CupwaitWindow, TheCloseButtonEndsTheWindowWhenNotAlerting) {
+    const PlaySoundFn original = g_play_sound;
+    g_play_sound = listen;
+    HWND window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos(r.left + 344, r.top + 23);
+    EXPECT_TRUE(cupwait_click(window));
+    EXPECT_FALSE(IsWindow(window));
+    MSG m;
+    bool quit = false;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) quit |= m.message == WM_QUIT;
+    EXPECT_TRUE(quit) << "the loop would not end";
+    g_play_sound = original;
+}
