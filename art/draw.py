@@ -386,3 +386,16 @@ def seg7_ghosts(img, x, y, cell_w, cell_h, n, colour=theme.DIGIT_GHOST, geo=None
     for i in range(n):
         polys += seg7_polygons(8, x + i * cell_w, y, cell_w, cell_h, geo)
     return fill(img, _polys_mask(img.size, polys), colour)
+
+
+# ---------------------------------------------------------------- previews
+
+def icon_sheet(icons, ground=(60, 70, 80, 255)):
+    """The sizes of an icon ({size: RGBA picture}) side by side on one sheet, bottoms aligned."""
+    sizes = sorted(icons)
+    sheet = Image.new("RGBA", (sum(sizes) + 10 * (len(sizes) + 1), max(sizes)), ground)
+    x = 10
+    for n in sizes:
+        sheet.alpha_composite(icons[n], (x, max(sizes) - n))
+        x += n + 10
+    return sheet

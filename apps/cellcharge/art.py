@@ -345,12 +345,7 @@ def write_previews(pngdir, back, number, emergency, icons):
     big(back).save(os.path.join(pngdir, "back.png"))
     big(number, 4).save(os.path.join(pngdir, "number.png"))
     big(emergency).save(os.path.join(pngdir, "emergency.png"))
-    sheet = Image.new("RGBA", (16 + 32 + 48 + 256 + 50, 256), (60, 70, 80, 255))
-    x = 10
-    for n in (16, 32, 48, 256):
-        sheet.alpha_composite(icons[n], (x, 256 - n))
-        x += n + 10
-    sheet.save(os.path.join(pngdir, "icon.png"))
+    draw.icon_sheet(icons).save(os.path.join(pngdir, "icon.png"))
     looks = [("85", dict(percent=85)), ("100", dict(percent=100)), ("55", dict(percent=55)),
              ("30", dict(percent=30)), ("7_phase1", dict(percent=7, ticker_x=20, blink=0)),
              ("7_phase2", dict(percent=7, ticker_x=-90, blink=20)),

@@ -345,12 +345,7 @@ def main(argv):
         for i, im in enumerate(screens):
             sheet.paste(im, ((i % 2) * (W + 6), (i // 2) * (H + 6)))
         sheet.save(os.path.join(preview, "screens.png"))
-        isheet = Image.new("RGBA", (16 + 32 + 48 + 256 + 50, 256), (60, 70, 80, 255))
-        x = 10
-        for n in (16, 32, 48, 256):
-            isheet.alpha_composite(icons[n], (x, 256 - n))
-            x += n + 10
-        isheet.save(os.path.join(preview, "icon.png"))
+        draw.icon_sheet(icons).save(os.path.join(preview, "icon.png"))
 
 
 if __name__ == "__main__":

@@ -205,12 +205,7 @@ def main(argv):
         number.resize((600, 80), Image.NEAREST).save(os.path.join(preview, "number.png"))
         compose(back, number, 9232, 7, 5, 42).save(os.path.join(preview, "screen.png"))
         compose(back, number, 123, 23, 59, 9).save(os.path.join(preview, "screen2.png"))
-        sheet = Image.new("RGBA", (16 + 32 + 48 + 256 + 50, 256), (60, 70, 80, 255))
-        x = 10
-        for n in (16, 32, 48, 256):
-            sheet.alpha_composite(icons[n], (x, 256 - n))
-            x += n + 10
-        sheet.save(os.path.join(preview, "icon.png"))
+        draw.icon_sheet(icons).save(os.path.join(preview, "icon.png"))
 
 
 if __name__ == "__main__":
