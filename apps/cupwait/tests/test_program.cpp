@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "testkit.h"
@@ -107,7 +108,8 @@ TEST_F(CupwaitProgram, APressBetweenTheButtonsDragsAndTheCloseButtonEndsIt) {
     RECT after = {};
     EXPECT_TRUE(testkit::wait_for([&] {
         after = rect();
-        return after.left == before.left + 40 && after.top == before.top - 30;
+        // Real input goes through absolute coordinates scaled to 0..65535: a pixel either way is rounding.
+        return std::abs(after.left - before.left - 40) <= 1 && std::abs(after.top - before.top + 30) <= 1;
     }, 3000)) << "window at (" << after.left << ", " << after.top << ")";
     press(344, 23);
     EXPECT_EQ(program.wait_exit(5000), 0u) << "exit code after the close button";

@@ -2,6 +2,7 @@
 // its exit code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -77,7 +78,8 @@ TEST(ZerohourProgram, ALeftPressAnywhereDragsTheWindow) {
     RECT after;
     EXPECT_TRUE(testkit::wait_for([&] {
         GetWindowRect(p.window(), &after);
-        return after.left == before.left + 50 && after.top == before.top + 30;
+        // Real input goes through absolute coordinates scaled to 0..65535: a pixel either way is rounding.
+        return std::abs(after.left - before.left - 50) <= 1 && std::abs(after.top - before.top - 30) <= 1;
     }, 3000)) << "window at (" << after.left << ", " << after.top << ")";
     PostMessageA(p.window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait_exit(5000), 0u);
