@@ -12,6 +12,21 @@ const char GAME_PROPERTY[] = "Main Class Property";
 
 // ---------------------------------------------------------------- images, blits, sounds
 
+// The mask of an image's black pixels: a colour-to-mono copy turns the source's background colour into 1.
+static HBITMAP make_key_mask(HBITMAP colour, int width, int height) {
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    if (!mask) return nullptr;
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    HGDIOBJ old_from = SelectObject(from, colour), old_to = SelectObject(to, mask);
+    SetBkColor(from, RGB(0, 0, 0));
+    BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+    SelectObject(from, old_from);
+    SelectObject(to, old_to);
+    DeleteDC(from);
+    DeleteDC(to);
+    return mask;
+}
+
 ImageEntry load_image(int number) {
     ImageEntry e = {};
     // A number names a resource of the program's own module. It is never retried as a file name: the
@@ -24,12 +39,14 @@ ImageEntry load_image(int number) {
         e.width = info.bmWidth;
         e.height = info.bmHeight;
         e.bits_per_pixel = info.bmBitsPixel;
+        if (e.bits_per_pixel > 1) e.key_mask = make_key_mask(e.bitmap, e.width, e.height);
     }
     return e;
 }
 
 void free_image(ImageEntry& image) {
     if (image.bitmap) DeleteObject(image.bitmap);
+    if (image.key_mask) DeleteObject(image.key_mask);
     image = ImageEntry{};
 }
 
@@ -39,10 +56,21 @@ void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, in
     gameapp::Origin at = gameapp::anchor_origin(x, y, width, height, anchor);
     HDC source = CreateCompatibleDC(target);
     HGDIOBJ old = SelectObject(source, image.bitmap);
-    if (raster)
+    if (raster) {
         StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, raster);
-    else
+    } else if (image.key_mask && sw == width && sh == height) {
+        // Clear the image's own pixels (the mask is 0 there, white in the target's colours), then OR the
+        // image in: black adds nothing where the mask kept the target.
+        COLORREF text = SetTextColor(target, RGB(0, 0, 0)), back = SetBkColor(target, RGB(255, 255, 255));
+        SelectObject(source, image.key_mask);
+        BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCAND);
+        SelectObject(source, image.bitmap);
+        BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCPAINT);
+        SetTextColor(target, text);
+        SetBkColor(target, back);
+    } else {
         TransparentBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, RGB(0, 0, 0));
+    }
     SelectObject(source, old);
     DeleteDC(source);
 }

@@ -38,21 +38,25 @@ struct GameWindowDesc {
     int exit_command;           // the WM_COMMAND that closes the window
 };
 
-// One loaded bitmap, with its size and depth as GetObject reports them.
+// One loaded bitmap, with its size and depth as GetObject reports them, and the one-bit mask of its
+// black pixels that keyed copies at the image's own scale use.
 struct ImageEntry {
     HBITMAP bitmap;
     int width, height, bits_per_pixel;
+    HBITMAP key_mask;  // 1 where the image is black (transparent); null for a one-bit image
 };
 
 // Loads bitmap resource `number` of the program's module as a DIB section (kept at 32 bits per pixel, the
-// back buffer's format, so that every copy of it is a plain copy). A null handle and zero sizes when the
-// resource is missing.
+// back buffer's format, so that every copy of it is a plain copy) and makes its key mask. A null handle
+// and zero sizes when the resource is missing.
 ImageEntry load_image(int number);
 void free_image(ImageEntry& image);
 
 // The blitting helpers. Each makes a temporary memory context compatible with the target, selects the
 // image into it, performs one transfer to the anchored rectangle and deletes the context.
-// raster 0 means keyed: TransparentBlt with black transparent; otherwise StretchBlt with that operation.
+// raster 0 means keyed, black transparent: at the image's own scale two BitBlts through the key mask
+// (the same pixels as TransparentBlt, which Wine makes some ten times slower), scaled TransparentBlt;
+// otherwise StretchBlt with that operation.
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster);
 // StretchBlt SRCCOPY from the image's (0, 0, width, height).

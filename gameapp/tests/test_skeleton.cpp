@@ -326,6 +326,18 @@ TEST(SkeletonImages, TheHelpersDrawAtTheAnchoredRectangle) {
     c.fill(0x00FF00);
     image_part(c.dc(), e, 5, 4, 3, 2, 4, 3, 3, 2, gameapp::ANCHOR_LEFT_TOP);
     EXPECT_TRUE(shows(c, *art, 5, 4, 4, 3, 3, 2, 0x00FF00));
+    // Keyed parts, at their own size (through the key mask) and doubled (through TransparentBlt): the
+    // black first column of the fixture leaves the ground.
+    c.fill(0x00FF00);
+    blit_image(c.dc(), e, 9, 3, 4, 3, 0, 2, 4, 3, gameapp::ANCHOR_LEFT_TOP, 0);
+    EXPECT_TRUE(shows(c, *art, 9, 3, 0, 2, 4, 3, 0x00FF00, true));
+    c.fill(0x00FF00);
+    blit_image(c.dc(), e, 0, 0, 8, 6, 0, 1, 4, 3, gameapp::ANCHOR_LEFT_TOP, 0);
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 8; ++i) {
+            std::uint32_t a = art->pixel(i / 2, 1 + j / 2);
+            EXPECT_EQ(c.pixel(i, j), a ? a : 0x00FF00u) << "doubled keyed " << i << ", " << j;
+        }
     // Doubled: every source pixel becomes a 2 x 2 block.
     c.fill(0x00FF00);
     image_part(c.dc(), e, 0, 0, 6, 4, 2, 1, 3, 2, gameapp::ANCHOR_LEFT_TOP);
