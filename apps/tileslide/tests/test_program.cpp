@@ -164,9 +164,13 @@ TEST(TileslideProgram, AClickSlidesATileAndTheContextMenuAndHintComeOnlyInPlay) 
         RECT mr;
         GetWindowRect(menu, &mr);
         EXPECT_NEAR(mr.left, o.x + 144, 2) << "the menu opened away from the point";
-        RECT both = {o.x, o.y, mr.right > o.x + 288 ? mr.right : o.x + 288, o.y + 304};
+        // The whole window, caption and menu bar included, with the menu over it.
+        RECT both;
+        GetWindowRect(p.window(), &both);
+        if (mr.right > both.right) both.right = mr.right;
+        if (mr.bottom > both.bottom) both.bottom = mr.bottom;
         std::unique_ptr<testkit::Canvas>(testkit::capture_screen(both))->save_bmp(
-            testkit::screenshot_path("tileslide-menu"));
+            testkit::screenshot_path("tileslide-hint-menu"));
         PostMessageA(p.window(), WM_CANCELMODE, 0, 0);
         EXPECT_TRUE(testkit::wait_for([] { return popup_menu() == nullptr; }, 3000)) << "the menu stayed open";
     }
