@@ -103,11 +103,13 @@ TEST(TileslideProgram, OpensCentredWithItsCaptionMenuBarAndA288x304Board) {
 
     auto back = art(p, 121), stage1 = art(p, 122);
     ASSERT_TRUE(back && stage1);
-    // Frame around the board: the background's own pixels.
-    auto shot = client_picture(p.window());
-    EXPECT_EQ(shot->pixel(5, 5), back->pixel(5, 5));
-    EXPECT_EQ(shot->pixel(144, 290), back->pixel(144, 290));
-    shot->save_bmp(testkit::screenshot_path("tileslide-screen"));
+    // Frame around the board: the background's own pixels (once the first frame is painted: the window
+    // shows when it is centred, before its images are loaded).
+    EXPECT_TRUE(testkit::wait_for([&] {
+        auto shot = client_picture(p.window());
+        return shot->pixel(5, 5) == back->pixel(5, 5) && shot->pixel(144, 290) == back->pixel(144, 290) &&
+               shot->pixel(280, 20) == back->pixel(280, 20);
+    }, 3000)) << "the frame around the board never showed";
 }
 
 TEST(TileslideProgram, TheTitleShowsStageOnesSolvedPictureAndAStageCommandItsOwn) {
