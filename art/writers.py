@@ -5,7 +5,7 @@ palette and sizes are exactly what the resource script names:
 
     write_bmp(path, image, bits, palette=None)   1-, 4-, 8- or 24-bit BMP
     write_ico(path, images)                      icon: 16/32/48 at 8 bits, 256 at 24
-    write_wav(path, samples, rate=22050)         PCM 16-bit mono WAVE
+    write_wav(path, samples, rate=22050)         PCM 16-bit WAVE, mono or stereo
 
 and read back without Pillow's help by
 
@@ -254,10 +254,13 @@ def write_ico(path, images):
 
 
 def write_wav(path, samples, rate=22050):
-    """Write mono float samples (-1..1, clipped) as 16-bit PCM WAVE."""
-    s = np.clip(np.asarray(samples, dtype=np.float64).reshape(-1), -1.0, 1.0)
-    data = np.round(s * 32767.0).astype("<i2").tobytes()
-    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+    """Write float samples (-1..1, clipped) as 16-bit PCM WAVE: a 1-D array is mono, an array of
+    shape (n, 2) stereo (left, right)."""
+    s = np.clip(np.asarray(samples, dtype=np.float64), -1.0, 1.0)
+    channels = 1 if s.ndim == 1 else s.shape[1]
+    data = np.round(s.reshape(-1) * 32767.0).astype("<i2").tobytes()
+    block = 2 * channels
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, 16)
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
         f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)

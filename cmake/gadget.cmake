@@ -23,6 +23,8 @@
 # add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main.
 # add_game_program(<name> ENTRY <source> ...) is add_program on the game skeleton: LIBS gameapp, RULES_LIBS
 # gameapp_rules, and MAIN an object library of the program's entry source (its WinMain, game_main<App>).
+# add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe, RULES_LIBS
+# clockframe_rules, MAIN built from the program's own entry source.
 function(add_program name)
   cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX"
                         "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
@@ -73,7 +75,7 @@ function(add_program name)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${stamp})
   add_library(${name}_res OBJECT ${rc})
   target_include_directories(${name}_res PRIVATE ${art_dir} ${dir} ${CMAKE_SOURCE_DIR}/shell
-                                                 ${CMAKE_SOURCE_DIR})
+                                                 ${CMAKE_SOURCE_DIR}/clockframe ${CMAKE_SOURCE_DIR})
   add_dependencies(${name}_res ${name}_art)
 
   add_library(${name}_app STATIC ${G_SOURCES})
@@ -125,6 +127,19 @@ function(add_game_program name)
     set(main MAIN ${name}_main)
   endif()
   add_program(${name} LIBS gameapp RULES_LIBS gameapp_rules ${main} ${P_UNPARSED_ARGUMENTS})
+endfunction()
+
+# add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe,
+# RULES_LIBS clockframe_rules, and MAIN the program's own entry point (ENTRY: its WinMain, which hands
+# its ClockConstants and its face to ClockFrameWindow::Main).
+function(add_clock_program name)
+  cmake_parse_arguments(C "" "ENTRY" "" ${ARGN})
+  if(WIN32)
+    add_library(${name}_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${C_ENTRY})
+    target_link_libraries(${name}_main PUBLIC ${name}_app)
+    set(main MAIN ${name}_main)
+  endif()
+  add_program(${name} LIBS clockframe RULES_LIBS clockframe_rules ${main} ${C_UNPARSED_ARGUMENTS})
 endfunction()
 
 # Writes <build>/programs.tsv from every program declared so far (call once, after the apps).

@@ -1,0 +1,124 @@
+#include "analog_face.h"
+
+using namespace analog;
+
+namespace {
+
+bool meets(const ClockSurface& s, int x, int y, int w, int h) {
+    return x < s.left + s.pixels.width && x + w > s.left && y < s.top + s.pixels.height && y + h > s.top;
+}
+
+}  // namespace
+
+const ClockConstants kAnalogClock = {
+    L"VELDARION Analog Clock",
+    {100, 100, 100 + kWidth, 100 + kHeight},
+    50,
+    {kDialLeft, kDialTop, kDialRight, kDialBottom},
+    true,   // the variant from the program's name
+    true,   // the timer killed on destroy
+    false,  // no countdown
+};
+
+void AnalogFace::LoadFace(ClockFrameWindow& frame) {
+    const int v = frame.FaceVariant;
+    const int backs[3] = {BMP_BACK_0, BMP_BACK_1, BMP_BACK_2};
+    const int hours[3] = {BMP_HOUR_0, BMP_HOUR_1, BMP_HOUR_2};
+    const int minutes[3] = {BMP_MINUTE_0, BMP_MINUTE_1, BMP_MINUTE_2};
+    background = frame.LoadFaceBitmap(backs[v]);
+    ring = frame.LoadMaskedSprite(BMP_RING, BMP_RING_MASK);
+    ringMask = frame.LoadFaceBitmap(BMP_RING_MASK, BitmapUse::AsStored);
+    hourHand = frame.LoadFaceBitmap(hours[v]);
+    hourMask = frame.LoadFaceBitmap(BMP_HOUR_MASK, BitmapUse::AsStored);
+    minuteHand = frame.LoadFaceBitmap(minutes[v]);
+    minuteMask = frame.LoadFaceBitmap(BMP_MINUTE_MASK, BitmapUse::AsStored);
+    secondHand = frame.LoadFaceBitmap(BMP_SECOND);
+    secondMask = frame.LoadFaceBitmap(BMP_SECOND_MASK, BitmapUse::AsStored);
+    cap = frame.LoadMaskedSprite(BMP_CAP, BMP_CAP_MASK);
+    capMask = frame.LoadFaceBitmap(BMP_CAP_MASK, BitmapUse::AsStored);
+    glyphs = frame.LoadMaskedSprite(BMP_GLYPHS, BMP_GLYPH_MASK);
+    glyphMask = frame.LoadFaceBitmap(BMP_GLYPH_MASK, BitmapUse::AsStored);
+    // One-bit sprites whose colour 0 is black: their own set bits are their masks.
+    shadow = frame.LoadFaceBitmap(BMP_GLYPH_SHADOW);
+    shadowMask = frame.LoadFaceBitmap(BMP_GLYPH_SHADOW, BitmapUse::InkMask);
+    for (int i = 0; i < 4; ++i) {
+        flashes[i].sprite = frame.LoadFaceBitmap(FLASH_SMALL_A + i);
+        flashes[i].mask = frame.LoadFaceBitmap(FLASH_SMALL_A + i, BitmapUse::InkMask);
+    }
+    build_second_marks(secondMarks);
+    dateGlyphs.clear();
+}
+
+void AnalogFace::TickFace(ClockFrameWindow& frame) {
+    const SYSTEMTIME& now = frame.now;
+    const HandAngles a = hand_angles(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    hourAngle = a.hourAngle;
+    minuteAngle = a.minuteAngle;
+    secondAngle = a.secondAngle;
+    date_glyphs(now.wYear, now.wMonth, now.wDay, dateGlyphs);
+    start_flash(secondMarks, now.wSecond, now.wMinute, now.wMilliseconds);
+    frame.CheckAlarm();
+}
+
+void AnalogFace::FaceCommand(ClockFrameWindow& frame, int command) {
+    if (command == ID_CLOCK_ALARM) frame.OnAlarmCommand();
+}
+
+void AnalogFace::FreeFace() { dateGlyphs.clear(); }
+
+void AnalogFace::DrawHand(const ClockSurface& surface, const HandShape& shape, float angle, HBITMAP hand,
+                          HBITMAP mask) {
+    if (!hand || !mask) return;
+    PlgPoint corners[3];
+    hand_corners(shape, angle, corners);
+    MaskedPlgBlt(surface, corners, hand, 0, 0, shape.w, shape.h, mask);
+}
+
+void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
+    HDC source = CreateCompatibleDC(s.dc);
+    HGDIOBJ first = GetCurrentObject(source, OBJ_BITMAP);
+
+    if (background) {
+        BITMAP b;
+        GetObjectW(background, sizeof b, &b);
+        SelectObject(source, background);
+        StretchBlt(s.dc, 0, 0, kWidth, kHeight, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
+    }
+    if (ring) {
+        BITMAP b;
+        GetObjectW(ring, sizeof b, &b);
+        const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
+        MaskedBlt(s.dc, at.x, at.y, b.bmWidth, b.bmHeight, source, ring, ringMask, 0, 0);
+    }
+    DrawHand(s, kHourHand, hourAngle, hourHand, hourMask);
+    DrawHand(s, kMinuteHand, minuteAngle, minuteHand, minuteMask);
+    DrawHand(s, kSecondHand, secondAngle, secondHand, secondMask);
+    if (cap) {
+        BITMAP b;
+        GetObjectW(cap, sizeof b, &b);
+        const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
+        MaskedBlt(s.dc, at.x, at.y, b.bmWidth, b.bmHeight, source, cap, capMask, 0, 0);
+    }
+
+    // The date line lies below the dial: a tick's paint of the dial alone skips its copies (they
+    // would all be clipped away).
+    const int n = static_cast<int>(dateGlyphs.size()), x0 = date_x0(n);
+    if (meets(s, x0, kDateY, kGlyphW * n + kShadowDx, kGlyphH + kShadowDy)) {
+        for (int i = 0; i < n; ++i)
+            MaskedBlt(s.dc, x0 + kShadowDx + kGlyphW * i, kDateY + kShadowDy, kGlyphW, kGlyphH, source, shadow,
+                      shadowMask, kGlyphW * dateGlyphs[i], 0);
+        for (int i = 0; i < n; ++i)
+            MaskedBlt(s.dc, x0 + kGlyphW * i, kDateY, kGlyphW, kGlyphH, source, glyphs, glyphMask,
+                      kGlyphW * dateGlyphs[i], 0);
+    }
+
+    for (SecondMark& mark : secondMarks) {
+        if (!mark.active) continue;
+        const FlashLook look = flash_paint(mark);
+        const Flash& f = flashes[look.sprite - FLASH_SMALL_A];
+        MaskedBlt(s.dc, mark.x + look.dx, mark.y + look.dy, look.size, look.size, source, f.sprite, f.mask, 0, 0);
+    }
+
+    SelectObject(source, first);
+    DeleteDC(source);
+}

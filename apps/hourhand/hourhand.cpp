@@ -1,0 +1,7 @@
+// hourhand: the analog clock.
+#include "analog_face.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    AnalogFace face;
+    return ClockFrameWindow::Main(kAnalogClock, face, instance);
+}

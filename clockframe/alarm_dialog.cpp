@@ -1,0 +1,95 @@
+// The alarm dialog: two two-digit edits for the hour and the minute, "set" and "clear".
+#include "clock_frame.h"
+
+namespace {
+const int EDIT_TEXT_CHARS = 32;
+}
+
+INT_PTR AlarmDialog::Run(HINSTANCE instance, HWND owner) {
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CLOCK_ALARM), owner, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK AlarmDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<AlarmDialog*>(lparam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+        return self ? self->OnInitDialog(dialog) : TRUE;
+    }
+    auto* self = reinterpret_cast<AlarmDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (!self) return FALSE;
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+        SetBkColor(reinterpret_cast<HDC>(wparam), RGB(255, 255, 255));
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    case WM_COMMAND: {
+        const int id = LOWORD(wparam), code = HIWORD(wparam);
+        if (code == EN_CHANGE && (id == IDC_ALARM_HOUR || id == IDC_ALARM_MINUTE)) {
+            self->OnEditChange(reinterpret_cast<HWND>(lparam), id == IDC_ALARM_HOUR ? ALARM_MAX_HOUR : ALARM_MAX_MINUTE);
+            return TRUE;
+        }
+        if (id == IDOK || id == IDCANCEL) {
+            self->ReadEdits();
+            EndDialog(dialog, id);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR AlarmDialog::OnInitDialog(HWND dialog) {
+    // Centred over a visible owner, else over the work area, then kept inside the work area (the left
+    // and top edges win).
+    RECT work, over, own;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    over = work;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &over);
+    GetWindowRect(dialog, &own);
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    int x = over.left + (over.right - over.left - w) / 2, y = over.top + (over.bottom - over.top - h) / 2;
+    if (x + w > work.right) x = work.right - w;
+    if (y + h > work.bottom) y = work.bottom - h;
+    if (x < work.left) x = work.left;
+    if (y < work.top) y = work.top;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // Shared icons: the system keeps one copy, so opening the dialog again and again costs nothing.
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    HANDLE big = LoadImageW(instance, MAKEINTRESOURCEW(IDI_CLOCK), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                            GetSystemMetrics(SM_CYICON), LR_SHARED);
+    HANDLE small = LoadImageW(instance, MAKEINTRESOURCEW(IDI_CLOCK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                              GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+
+    hourEdit = GetDlgItem(dialog, IDC_ALARM_HOUR);
+    minuteEdit = GetDlgItem(dialog, IDC_ALARM_MINUTE);
+    SendMessageW(hourEdit, EM_LIMITTEXT, 2, 0);
+    SendMessageW(minuteEdit, EM_LIMITTEXT, 2, 0);
+    SetWindowTextW(hourEdit, alarm_hour_text(hour).c_str());
+    SetWindowTextW(minuteEdit, alarm_minute_text(minute).c_str());
+    return TRUE;
+}
+
+void AlarmDialog::OnEditChange(HWND edit, int maximum) {
+    wchar_t text[EDIT_TEXT_CHARS] = L"";
+    GetWindowTextW(edit, text, EDIT_TEXT_CHARS);
+    if (!alarm_edit_refuses(text, maximum)) return;
+    text[1] = L'\0';
+    SetWindowTextW(edit, text);
+    SendMessageW(edit, EM_SETSEL, 1, 1);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void AlarmDialog::ReadEdits() {
+    wchar_t text[EDIT_TEXT_CHARS] = L"";
+    GetWindowTextW(hourEdit, text, EDIT_TEXT_CHARS);
+    hour = alarm_text_value(text);
+    text[0] = L'\0';
+    GetWindowTextW(minuteEdit, text, EDIT_TEXT_CHARS);
+    minute = alarm_text_value(text);
+}

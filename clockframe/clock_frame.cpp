@@ -1,0 +1,404 @@
+// The clock frame window: class, message map, off-screen paint, menus, notification-area icon, drag,
+// the face bitmaps and the alarm's tick.
+#include "clock_frame.h"
+
+#include <mmsystem.h>
+#include <windowsx.h>
+
+#include <cstddef>
+#include <cwchar>
+
+#include "common/dib32.h"
+#include "common/random.h"
+
+namespace {
+
+// The full notification-area record of the systems the suite targets (up to guidItem).
+const DWORD CLOCK_TRAY_RECORD_SIZE = 952;
+static_assert(offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID) == CLOCK_TRAY_RECORD_SIZE,
+              "NOTIFYICONDATAW layout");
+const UINT CLOCK_TRAY_FLAGS = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
+const WPARAM SC_DRAG_MOVE = SC_MOVE + 2;                           // 0xF012, the caption-drag form
+const DWORD CLOCK_ALARM_SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;  // 0x40007
+
+void set_check(HMENU menu, UINT command, bool on) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    GetMenuItemInfoW(menu, command, FALSE, &info);
+    if (on)
+        info.fState |= MFS_CHECKED;
+    else
+        info.fState &= ~static_cast<UINT>(MFS_CHECKED);
+    SetMenuItemInfoW(menu, command, FALSE, &info);
+}
+
+// A menu point that lies on no monitor has its x pulled into the nearest monitor's work area.
+int corrected_menu_x(POINT point) {
+    if (MonitorFromPoint(point, MONITOR_DEFAULTTONULL)) return point.x;
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) return point.x;
+    if (point.x < info.rcWork.left) return info.rcWork.left;
+    if (point.x > info.rcWork.right) return info.rcWork.right;
+    return point.x;
+}
+
+HBITMAP load_dib(HINSTANCE instance, int id) {
+    return static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// The same bits with the palette black, white: a one-bit sprite's set bits as a mask.
+HBITMAP recoloured_black_white(HBITMAP loaded) {
+    BITMAP info;
+    if (!loaded || !GetObjectW(loaded, sizeof info, &info) || info.bmBitsPixel != 1) return loaded;
+    const RGBQUAD black_white[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, loaded);
+    SetDIBColorTable(dc, 0, 2, black_white);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return loaded;
+}
+
+}  // namespace
+
+const ClockFrameWindow::MessageEntry ClockFrameWindow::messageMap[] = {
+    {WM_CREATE, &ClockFrameWindow::OnCreate},
+    {WM_TIMER, &ClockFrameWindow::OnTimer},
+    {WM_PAINT, &ClockFrameWindow::OnPaint},
+    {WM_PRINTCLIENT, &ClockFrameWindow::OnPrintClient},
+    {WM_ERASEBKGND, &ClockFrameWindow::OnEraseBackground},
+    {WM_CONTEXTMENU, &ClockFrameWindow::OnContextMenu},
+    {WM_COMMAND, &ClockFrameWindow::OnCommand},
+    {WM_CLOCKTRAY, &ClockFrameWindow::OnTrayNotify},
+    {WM_LBUTTONDOWN, &ClockFrameWindow::OnLeftButtonDown},
+    {WM_DESTROY, &ClockFrameWindow::OnDestroy},
+};
+
+ClockFrameWindow::ClockFrameWindow(const ClockConstants& constants, ClockFace& face, HINSTANCE instance)
+    : constants(constants), face(face), instance(instance) {}
+
+ClockFrameWindow::~ClockFrameWindow() {
+    if (window && IsWindow(window)) {
+        // Only when the loop did not run to its end (a test): the window must not outlive its object.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
+        DestroyWindow(window);
+    }
+    if (tray.iconShown && tray.trayEnabled) TrayDelete();
+    face.FreeFace();
+    for (OwnedBitmap& b : bitmaps_)
+        if (b.bitmap) DeleteObject(b.bitmap);
+    bitmaps_.clear();
+}
+
+HWND ClockFrameWindow::Create() {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(instance, constants.title, &wc)) {
+        wc = {};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = StaticWindowProc;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_CLOCK));
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = constants.title;
+        if (!RegisterClassExW(&wc)) return nullptr;
+    }
+    const RECT& r = constants.window;
+    return CreateWindowExW(WS_EX_LAYERED, constants.title, constants.title, WS_POPUP | WS_VISIBLE, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
+}
+
+int ClockFrameWindow::RunLoop() {
+    MSG msg = {};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
+}
+
+int ClockFrameWindow::Main(const ClockConstants& constants, ClockFace& face, HINSTANCE instance) {
+    ClockFrameWindow frame(constants, face, instance);
+    if (!frame.Create()) return 1;
+    return RunLoop();
+}
+
+LRESULT CALLBACK ClockFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<ClockFrameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<ClockFrameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self) self->window = hwnd;
+    }
+    if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->window = nullptr;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    return self->WindowProc(message, wparam, lparam);
+}
+
+LRESULT ClockFrameWindow::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    for (const MessageEntry& entry : messageMap) {
+        if (entry.message != message) continue;
+        bool handled = true;
+        LRESULT result = (this->*entry.handler)(wparam, lparam, handled);
+        if (handled) return result;
+        break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
+    FaceVariant = 0;
+    if (constants.variantFromName) {
+        wchar_t path[MAX_PATH] = L"";
+        DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        path[n < MAX_PATH ? n : MAX_PATH - 1] = L'\0';
+        FaceVariant = face_variant_of_path(path);
+    }
+    face.LoadFace(*this);
+
+    topmost = false;
+    halfTransparent = false;
+    NOTIFYICONDATAW& icon = tray.data;
+    icon = {};
+    icon.cbSize = CLOCK_TRAY_RECORD_SIZE;
+    icon.hWnd = window;
+    icon.uID = CLOCK_TRAY_UID;
+    icon.uFlags = CLOCK_TRAY_FLAGS;
+    icon.uCallbackMessage = WM_CLOCKTRAY;
+    icon.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_CLOCK));
+    const std::size_t tip_chars = sizeof icon.szTip / sizeof icon.szTip[0];
+    std::wcsncpy(icon.szTip, constants.title, tip_chars - 1);
+    icon.szTip[tip_chars - 1] = L'\0';
+    tray.iconShown = false;
+    tray.trayEnabled = true;
+    reset_alarm(*this);
+
+    SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+    Tick();
+    SetTimer(window, IDT_CLOCK_TICK, constants.period, nullptr);
+    return 0;
+}
+
+void ClockFrameWindow::Tick() {
+    readClock(&now);
+    face.TickFace(*this);
+    const RECT& area = constants.tickArea;
+    InvalidateRect(window, IsRectEmpty(&area) ? nullptr : &area, FALSE);
+    UpdateWindow(window);
+}
+
+LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
+    Tick();
+    return 0;
+}
+
+void ClockFrameWindow::Paint(HDC target, const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0) return;
+    HDC dc = CreateCompatibleDC(target);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!surface) {
+        DeleteDC(dc);
+        return;
+    }
+    HGDIOBJ old = SelectObject(dc, surface);
+    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+    ClockSurface s = {dc, {static_cast<std::uint32_t*>(bits), w, h, w}, area.left, area.top};
+    face.PaintFace(*this, s);
+    BitBlt(target, area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+}
+
+LRESULT ClockFrameWindow::OnPaint(WPARAM, LPARAM, bool&) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (dc) Paint(dc, ps.rcPaint);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+LRESULT ClockFrameWindow::OnPrintClient(WPARAM wparam, LPARAM, bool&) {
+    HDC dc = reinterpret_cast<HDC>(wparam);
+    RECT client;
+    if (dc && GetClientRect(window, &client)) Paint(dc, client);
+    return 0;
+}
+
+LRESULT ClockFrameWindow::OnEraseBackground(WPARAM, LPARAM, bool&) { return 1; }
+
+void ClockFrameWindow::TrackMenu(HMENU menu, int x, int y) {
+    if (!menu) return;
+    POINT point = {x, y};
+    TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTBUTTON, corrected_menu_x(point), y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
+
+LRESULT ClockFrameWindow::OnContextMenu(WPARAM, LPARAM lparam, bool& handled) {
+    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (point.x == -1 && point.y == -1) {  // the menu key: the window's top-left corner
+        point = {0, 0};
+        ClientToScreen(window, &point);
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!PtInRect(&client, point)) {
+        handled = false;
+        return 0;
+    }
+    HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDM_CLOCK_MENU));
+    if (menu) {
+        set_check(menu, ID_CLOCK_TOPMOST, topmost);
+        set_check(menu, ID_CLOCK_HALF_TRANSPARENT, halfTransparent);
+    }
+    TrackMenu(menu, point.x, point.y);
+    return 0;
+}
+
+void ClockFrameWindow::TrayAdd() {
+    tray.iconShown = true;
+    Shell_NotifyIconW(NIM_ADD, &tray.data);
+}
+
+void ClockFrameWindow::TrayDelete() {
+    tray.iconShown = false;
+    Shell_NotifyIconW(NIM_DELETE, &tray.data);
+}
+
+LRESULT ClockFrameWindow::OnCommand(WPARAM wparam, LPARAM, bool& handled) {
+    const int command = LOWORD(wparam);
+    switch (command) {
+    case ID_CLOCK_TRAY:
+        if (tray.trayEnabled) TrayAdd();
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    case ID_CLOCK_RESTORE:
+        if (tray.trayEnabled) TrayDelete();
+        ShowWindow(window, SW_SHOWNORMAL);
+        return 0;
+    case ID_CLOCK_TOPMOST:
+        topmost = !topmost;
+        SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+        return 0;
+    case ID_CLOCK_HALF_TRANSPARENT: {
+        BYTE alpha = halfTransparent ? 255 : 128;
+        halfTransparent = !halfTransparent;
+        SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
+        return 0;
+    }
+    case ID_CLOCK_EXIT:
+        // Deleted also when no icon is shown; that failure is of no account.
+        if (tray.trayEnabled) TrayDelete();
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    case ID_CLOCK_ALARM:  // also ID_CALENDAR_PREV_MONTH
+    case ID_CALENDAR_NEXT_MONTH:
+        face.FaceCommand(*this, command);
+        return 0;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT ClockFrameWindow::OnTrayNotify(WPARAM wparam, LPARAM lparam, bool&) {
+    if (wparam != CLOCK_TRAY_UID) return 0;
+    if (lparam == WM_LBUTTONDBLCLK) {
+        bool handled = true;
+        OnCommand(ID_CLOCK_RESTORE, 0, handled);
+    } else if (lparam == WM_RBUTTONDOWN) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        // Without the foreground the tray menu would not close when the user clicks elsewhere.
+        SetForegroundWindow(window);
+        TrackMenu(LoadMenuW(instance, MAKEINTRESOURCEW(tray.menu)), cursor.x, cursor.y);
+    }
+    return 0;
+}
+
+LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
+    if (face.ClickFace(*this, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) return 0;
+    ReleaseCapture();
+    SendMessageW(window, WM_SYSCOMMAND, SC_DRAG_MOVE, 0);
+    return 0;
+}
+
+LRESULT ClockFrameWindow::OnDestroy(WPARAM, LPARAM, bool&) {
+    if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
+    PostQuitMessage(0);
+    return 0;
+}
+
+HBITMAP ClockFrameWindow::Keep(int id, BitmapUse use, int mask_id, HBITMAP bitmap) {
+    for (OwnedBitmap& b : bitmaps_) {
+        if (b.id != id || b.use != use || b.mask_id != mask_id) continue;
+        if (b.bitmap && b.bitmap != bitmap) DeleteObject(b.bitmap);
+        b.bitmap = bitmap;
+        return bitmap;
+    }
+    bitmaps_.push_back({id, use, mask_id, bitmap});
+    return bitmap;
+}
+
+HBITMAP ClockFrameWindow::LoadFaceBitmap(int id, BitmapUse use) {
+    HBITMAP b = load_dib(instance, id);
+    if (use == BitmapUse::Colour32) b = widen_to_32_bits(b);
+    if (use == BitmapUse::InkMask) b = recoloured_black_white(b);
+    return Keep(id, use, 0, b);
+}
+
+HBITMAP ClockFrameWindow::LoadMaskedSprite(int id, int mask_id) {
+    HBITMAP sprite = widen_to_32_bits(load_dib(instance, id));
+    HBITMAP mask = load_dib(instance, mask_id);
+    GdiFlush();
+    ConstPixels32 pixels = PixelsOf(sprite);
+    MaskBits bits = MaskOf(mask);
+    if (pixels.px && bits.bits) {
+        std::uint32_t* px = const_cast<std::uint32_t*>(pixels.px);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (x >= bits.width || y >= bits.height || !bits.at(x, y)) px[y * pixels.stride + x] = 0;
+    }
+    if (mask) DeleteObject(mask);
+    return Keep(id, BitmapUse::Colour32, mask_id, sprite);
+}
+
+void ClockFrameWindow::OnAlarmCommand() {
+    AlarmTime proposal = alarm_proposal(*this, now.wHour, now.wMinute);
+    AlarmDialog dialog(proposal.hour, proposal.minute);
+    INT_PTR result = dialog.Run(instance, GetActiveWindow());
+    alarm_store(*this, result == IDOK, {dialog.hour, dialog.minute});
+}
+
+bool ClockFrameWindow::CheckAlarm() {
+    if (alarm_check(*this, now.wHour, now.wMinute)) {
+        // A failed sound (no device) is ignored: the alarm is spent either way.
+        PlaySoundW(MAKEINTRESOURCEW(IDW_CLOCK_ALARM), instance, CLOCK_ALARM_SOUND_FLAGS);
+        return true;
+    }
+    if (alarmArmed && constants.alarmCountdown)
+        countdownMs = alarm_countdown(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, alarmHour, alarmMinute,
+                                      countdown_noise_digit(next_random_b()));
+    return false;
+}

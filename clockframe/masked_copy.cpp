@@ -1,0 +1,45 @@
+#include "masked_copy.h"
+
+#include <algorithm>
+
+// Exact integer arithmetic: corners are whole pixels and pixel centres lie on halves, so with every
+// coordinate doubled the back-mapping of a centre is a ratio of integers, and stepping one pixel to
+// the right adds a constant to both numerators.
+void masked_parallelogram_copy(Pixels32 dst, int origin_x, int origin_y, const PlgPoint corners[3],
+                               ConstPixels32 src, int sx, int sy, int w, int h, MaskBits mask, int mx,
+                               int my) {
+    if (!dst.px || !src.px || !mask.bits || w <= 0 || h <= 0) return;
+    const std::int64_t ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;  // image of u
+    const std::int64_t bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;  // image of v
+    std::int64_t d = 2 * (ax * by - ay * bx);
+    if (d == 0) return;
+    const int sign = d < 0 ? -1 : 1;
+    d *= sign;
+
+    // Bounding box of the four corners, in destination pixels, clipped to the destination.
+    const int xs[4] = {corners[0].x, corners[1].x, corners[2].x, corners[1].x + corners[2].x - corners[0].x};
+    const int ys[4] = {corners[0].y, corners[1].y, corners[2].y, corners[1].y + corners[2].y - corners[0].y};
+    int x0 = *std::min_element(xs, xs + 4) - origin_x, x1 = *std::max_element(xs, xs + 4) - origin_x;
+    int y0 = *std::min_element(ys, ys + 4) - origin_y, y1 = *std::max_element(ys, ys + 4) - origin_y;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, dst.width);
+    y1 = std::min(y1, dst.height);
+
+    for (int j = y0; j < y1; ++j) {
+        // Doubled offsets of the first pixel centre of the row from corner 0.
+        const std::int64_t px = 2 * (origin_x + x0 - corners[0].x) + 1;
+        const std::int64_t py = 2 * (origin_y + j - corners[0].y) + 1;
+        std::int64_t nu = sign * (px * by - py * bx), nv = sign * (ax * py - ay * px);
+        const std::int64_t step_u = sign * 2 * by, step_v = -sign * 2 * ay;
+        std::uint32_t* row = dst.px + j * dst.stride;
+        for (int i = x0; i < x1; ++i, nu += step_u, nv += step_v) {
+            if (nu < 0 || nu >= d || nv < 0 || nv >= d) continue;
+            const int u = static_cast<int>(nu * w / d), v = static_cast<int>(nv * h / d);
+            const int su = sx + u, sv = sy + v, ku = mx + u, kv = my + v;
+            if (su < 0 || sv < 0 || su >= src.width || sv >= src.height) continue;
+            if (ku < 0 || kv < 0 || ku >= mask.width || kv >= mask.height || !mask.at(ku, kv)) continue;
+            row[i] = src.px[sv * src.stride + su];
+        }
+    }
+}
