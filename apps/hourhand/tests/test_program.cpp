@@ -2,6 +2,7 @@
 // its looks by file name, its menu commands, the alarm dialog, dragging and its exit code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -146,8 +147,11 @@ TEST_F(Program, RightButtonOpensTheMenuAndTheLeftButtonDragsTheWindow) {
     testkit::wait_for([&] { return !IsWindowVisible(menu); }, 2000);
 
     testkit::drag(r.left + 120, r.top + 200, r.left + 180, r.top + 240);
-    EXPECT_TRUE(testkit::wait_for([&] { return rect_of(window()).left == r.left + 60 && rect_of(window()).top == r.top + 40; }, 3000))
-        << "window at (" << rect_of(window()).left << ", " << rect_of(window()).top << ")";
+    // Within a pixel: absolute input coordinates are scaled to 0..65535 and back.
+    EXPECT_TRUE(testkit::wait_for([&] {
+        RECT now = rect_of(window());
+        return std::abs(now.left - (r.left + 60)) <= 1 && std::abs(now.top - (r.top + 40)) <= 1;
+    }, 3000)) << "window at (" << rect_of(window()).left << ", " << rect_of(window()).top << ")";
 }
 
 TEST_F(Program, ExitEndsItWithCodeZero) {
