@@ -90,31 +90,35 @@ def no_black(img, m=None):
 
 
 def clean_black(img, m):
-    """Pure black wherever the mask is empty: the keyed ground."""
+    """Pure black wherever the mask is (all but) empty, and on the outermost pixel ring: the
+    keyed ground, so a piece never reaches the edge of its cell."""
     a = np.asarray(img, np.uint8).copy()
-    a[np.asarray(m) == 0] = 0
+    a[np.asarray(m) < 8] = 0
+    a[[0, -1]] = 0
+    a[:, [0, -1]] = 0
     return Image.fromarray(a, 'RGB')
 
 
 # ---------------------------------------------------------------- 121: buttons and bars
 
-def _button_face(size, lit, radius):
-    """A raised rounded key on black: steel body, accent rim when lit."""
+def _button_face(size, lit, radius, accent=theme.ACCENT):
+    """A raised rounded key on black: steel body, a rim and a glow of the accent colour when lit."""
     w, h = size
     img = Image.new('RGB', size, (0, 0, 0))
     box = (1, 1, w - 1, h - 1)
     body = draw.rounded_mask(size, box, radius)
-    rim_top = theme.mix(theme.ACCENT, (255, 255, 255), 0.35) if lit else theme.BEVEL_LIGHT
+    rim_top = theme.mix(accent, (255, 255, 255), 0.35) if lit else theme.BEVEL_LIGHT
     rim = draw.gradient(size, [(0, rim_top), (0.5, theme.scale(rim_top, 0.45)), (1, (8, 10, 14))], 'd')
     draw.fill(img, body, rim)
     inner = draw.rounded_mask(size, (3, 3, w - 3, h - 3), max(1, radius - 2))
-    top, bottom = ((58, 86, 122), (22, 40, 66)) if lit else (theme.FACE_RIM, theme.FACE_DARK)
+    top, bottom = ((theme.mix(accent, theme.FACE_RIM, 0.55), theme.mix(accent, theme.FACE_DARK, 0.8)) if lit
+                   else (theme.FACE_RIM, theme.FACE_DARK))
     draw.fill(img, inner, draw.gradient(size, [(0, top), (1, bottom)], 'v'))
     # A glassy sheen over the upper half.
     sheen = draw.rounded_mask(size, (4, 4, w - 4, h // 2), max(1, radius - 3))
     draw.add_light(img, sheen, (255, 255, 255), 0.10 if lit else 0.06)
     if lit:
-        draw.add_light(img, draw.blur(inner, 3), theme.ACCENT, 0.18)
+        draw.add_light(img, draw.blur(inner, 3), accent, 0.18)
     return img, body
 
 
@@ -152,7 +156,7 @@ def bar(word, lit, accent):
         cap = draw.rounded_mask(size, (x, 8, x + 6, 20), 2)
         draw.fill(img, cap, draw.gradient(size, [(0, theme.BEVEL_LIGHT), (1, theme.FACE_DARK)], 'v'))
     # The key where the middle button sits: x 81..145 of the bar.
-    key, key_mask = _button_face((66, h), lit, 7)
+    key, key_mask = _button_face((66, h), lit, 7, accent)
     km = Image.new('L', size, 0)
     km.paste(key_mask, (80, 0))
     img.paste(key, (80, 0), key_mask)
@@ -329,7 +333,11 @@ def digits_sheet():
     m = draw.ellipse_mask((w, h), (2, h - 11, 7, h - 6))
     draw.glow(dot, m, RATE_GLOW, 1.4, 0.9)
     draw.fill(dot, m, RATE_INK)
-    img.paste(dot, (x, y))
+    a = _arr(dot)
+    a[[0, -1]] = 0
+    a[:, [0, -1]] = 0
+    a[a.max(axis=2) < 40] = 0
+    img.paste(_img(a), (x, y))
     x, y, w, h = PERCENT_RECT
     img.paste(_glyph_cell((w, h), '%', 'sans-bold', small * 0.82, RATE_INK, RATE_GLOW, 1.8,
                           xy=(w / 2, h / 2 + 1)), (x, y))

@@ -1,0 +1,33 @@
+// pulsegauge on the game skeleton: the timing game's window object.
+#pragma once
+#include "gameapp.h"
+#include "gauge_screen.h"
+#include "timing_game.h"
+
+extern const char PULSEGAUGE_TITLE[];  // the class name and the window text
+
+enum { PULSEGAUGE_EXIT = 40033 };  // the context menu's one item
+
+// The window asked for: a popup 320 wide and 240 - caption height tall in its client area (the
+// skeleton's menu allowance then makes it 240 - caption + menu-bar height).
+GameWindowDesc pulsegauge_window();
+
+class PulseGauge : public _appMain {
+public:
+    PulseGauge();
+    pulsegauge::Game game;
+
+    void initialState() override;
+    void tick(DWORD now) override;
+    void render(HDC target) override;
+    bool leftButton(LPARAM lparam) override;
+    bool mouseMove(LPARAM lparam) override;
+    bool contextMenuShown() override { return true; }
+
+    // Plays, invalidates and paints what a step of the game asked for.
+    void apply(const pulsegauge::Effect& effect);
+};
+
+// One row of the sprite table onto target at the plan's rectangle: keyed (black transparent), copied
+// or OR-ed.
+void draw_sprite(HDC target, const std::vector<ImageEntry>& images, const pulsegauge::DrawOp& op);
