@@ -55,6 +55,14 @@ void add_run(FramePlan& plan, const int* rows, int n, int right, int bottom) {
 
 }  // namespace
 
+int wave_x(const Game& g, int k) {
+    switch (k) {
+    case 0: return static_cast<int>(-160.0f + g.wave1);
+    case 1: return static_cast<int>(-80.0f + g.wave2);
+    default: return static_cast<int>(-g.wave3);
+    }
+}
+
 int chronometer_glyphs(const Game& g, int rows[CHRONO_GLYPHS]) {
     int a = 0, b = 0;
     unsigned c = 0;
@@ -95,10 +103,9 @@ void plan_frame(const Game& g, FramePlan& plan) {
     const int state = g.state >= 0 && g.state < STATE_COUNT ? g.state : ST_CHOOSE;
     const int wave_w = SPRITES[ROW_WAVE].w, wave_h = SPRITES[ROW_WAVE].h;
     if (state == ST_RESULT) {
-        // Truncated toward zero, as the strips' offsets are fractional.
-        add(plan, ROW_WAVE + 0, static_cast<int>(-160.0f + g.wave1), WAVE_Y, wave_w, wave_h, RASTER_COPY);
-        add(plan, ROW_WAVE + 1, static_cast<int>(-80.0f + g.wave2), WAVE_Y, wave_w, wave_h, RASTER_OR);
-        add(plan, ROW_WAVE + 2, static_cast<int>(-g.wave3), WAVE_Y, wave_w, wave_h, RASTER_OR);
+        add(plan, ROW_WAVE + 0, wave_x(g, 0), WAVE_Y, wave_w, wave_h, RASTER_COPY);
+        add(plan, ROW_WAVE + 1, wave_x(g, 1), WAVE_Y, wave_w, wave_h, RASTER_OR);
+        add(plan, ROW_WAVE + 2, wave_x(g, 2), WAVE_Y, wave_w, wave_h, RASTER_OR);
     }
     add_keyed(plan, ROW_STRIP + state, STRIP_X, STRIP_Y);
     if (state == ST_CHOOSE) {

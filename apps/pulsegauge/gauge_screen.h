@@ -66,6 +66,10 @@ struct FramePlan {
 // buttons or bar, chronometer, percentage (result), overlay last.
 void plan_frame(const Game& g, FramePlan& plan);
 
+// Where wave strip k (0, 1, 2) stands in the result state: its left edge, from the strip's offset
+// truncated toward zero.
+int wave_x(const Game& g, int k);
+
 // Glyph runs, right to left, as sprite rows (ROW_NONE for a glyph left out). Each returns the count.
 enum { CHRONO_GLYPHS = 9, PERCENT_GLYPHS = 7 };
 // a:bb:ccc: the target's seconds and two fields scrambled from the last tick time (0:00:000 before a

@@ -1,0 +1,70 @@
+// Times pulsegauge's frame in each screen, drawn by the real window's render into its back buffer and
+// copied to the window as WM_PAINT does, and prints each as a share of the 50 ms timer period.
+//   pulsegauge_bench.exe [paints]
+#include <cstdio>
+#include <cstdlib>
+
+#include "pulsegauge.h"
+
+using namespace pulsegauge;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int state, hovered, counter;
+    float score;
+};
+
+double time_paints(PulseGauge& app, const Screen& s, int paints) {
+    Game& g = app.game;
+    game_init(g, 0);
+    g.state = s.state;
+    g.hovered = s.hovered;
+    g.target = 10000;
+    g.last_tick_time = 0x1234567;
+    g.score = s.score;
+    for (int k = 0; k < s.counter; ++k) game_tick(g, 0);
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    HDC window_dc = GetDC(app.window);
+    app.render(app.memoryContext);
+    GdiFlush();
+    QueryPerformanceCounter(&t0);
+    for (int k = 0; k < paints; ++k) {
+        app.render(app.memoryContext);
+        BitBlt(window_dc, 0, 0, app.client.right, app.client.bottom, app.memoryContext, 0, 0, SRCCOPY);
+    }
+    GdiFlush();
+    QueryPerformanceCounter(&t1);
+    ReleaseDC(app.window, window_dc);
+    return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int paints = argc > 1 ? std::atoi(argv[1]) : 500;
+    if (paints < 1) paints = 1;
+    static PulseGauge app;
+    if (!app.create(GetModuleHandleA(nullptr), PULSEGAUGE_TITLE)) {
+        std::fprintf(stderr, "no window\n");
+        return 1;
+    }
+    KillTimer(app.window, GAME_TIMER_ID);
+    const Screen screens[] = {
+        {"choose", ST_CHOOSE, 1, 0, 0},
+        {"ready (bar squeezed)", ST_READY, 1, 0, 0},
+        {"timing", ST_TIMING, -1, 0, 0},
+        {"result, first phase", ST_RESULT, -1, 25, 90},
+        {"result, final 81.00%", ST_RESULT, -1, 70, 90},
+    };
+    std::printf("%-24s %10s %10s\n", "screen", "ms/paint", "of 50 ms");
+    for (const Screen& s : screens) {
+        const double ms = time_paints(app, s, paints);
+        std::printf("%-24s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / TIMER_PERIOD_MS);
+    }
+    DestroyWindow(app.window);
+    app.shutdown();
+    return 0;
+}

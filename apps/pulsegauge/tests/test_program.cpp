@@ -1,0 +1,130 @@
+// pulsegauge.exe started as its own process: its captionless centred window, its choose screen on the
+// screen, a time chosen with real mouse input, a press elsewhere dragging it, Esc ending it with code 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "gauge_screen.h"
+#include "testkit.h"
+
+using namespace pulsegauge;
+
+namespace {
+
+const char* const CLASS_NAME = "VELDARION Synchronous Meter";
+
+std::unique_ptr<testkit::Canvas> window_picture(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(r));
+}
+
+std::unique_ptr<testkit::Canvas> sheet(testkit::Program& p, int image) {
+    return std::unique_ptr<testkit::Canvas>(testkit::canvas_of_resource(p.resources(), MAKEINTRESOURCEA(FIRST_BITMAP + image)));
+}
+
+// Whether the screen shows a sprite row keyed at (x, y) over black, the overlay keyed over both: every
+// pixel the overlay leaves black is the sprite's (or black where the sprite is black).
+bool shows(const testkit::Canvas& shot, const testkit::Canvas& sprites, const testkit::Canvas& overlay, int row, int x,
+           int y) {
+    const Sprite& s = SPRITES[row];
+    for (int j = 0; j < s.h; ++j)
+        for (int i = 0; i < s.w; ++i) {
+            const std::uint32_t o = overlay.pixel(x + i, y + j);
+            const std::uint32_t want = o ? o : sprites.pixel(s.sx + i, s.sy + j);
+            if (shot.pixel(x + i, y + j) != want) return false;
+        }
+    return true;
+}
+
+POINT screen_point(HWND window, int x, int y) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return POINT{r.left + x, r.top + y};
+}
+
+}  // namespace
+
+TEST(PulsegaugeProgram, CaptionlessCentredWindowOfItsClientSizeEndsOnEscWithZero) {
+    testkit::Program p("pulsegauge", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr) << "no window of class " << CLASS_NAME;
+    const LONG style = GetWindowLongA(p.window(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(GetMenu(p.window()), nullptr);
+    char title[64] = {};
+    GetWindowTextA(p.window(), title, sizeof title);
+    EXPECT_STREQ(title, "VELDARION Synchronous Meter");
+
+    RECT client, r;
+    GetClientRect(p.window(), &client);
+    GetWindowRect(p.window(), &r);
+    const int h = 240 - GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, h);
+    EXPECT_EQ(r.right - r.left, 320) << "no border";
+    EXPECT_EQ(r.bottom - r.top, h);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 320) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
+
+    PostMessageA(p.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(p.wait_exit(5000), 0u) << "exit code after Esc";
+}
+
+TEST(PulsegaugeProgram, ChoosingTenSecondsMovesToReady) {
+    testkit::Program p("pulsegauge", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr);
+    auto buttons = sheet(p, IMG_BUTTONS), overlay = sheet(p, IMG_OVERLAY), strips = sheet(p, IMG_STRIPS);
+    ASSERT_TRUE(buttons && overlay && strips);
+    // Park the pointer away from the buttons, then the choose screen: its strip and three unlit buttons.
+    POINT away = screen_point(p.window(), 20, 200);
+    testkit::mouse_move(away.x, away.y);
+    const bool choose = testkit::wait_for([&] {
+        auto shot = window_picture(p.window());
+        return shows(*shot, *strips, *overlay, ROW_STRIP + ST_CHOOSE, 50, 52) &&
+               shows(*shot, *buttons, *overlay, ROW_TIME_BUTTON + 0, 61, 112) &&
+               shows(*shot, *buttons, *overlay, ROW_TIME_BUTTON + 1, 131, 112) &&
+               shows(*shot, *buttons, *overlay, ROW_TIME_BUTTON + 2, 201, 112);
+    }, 5000);
+    EXPECT_TRUE(choose) << "the choose screen never showed";
+
+    // Onto the 10 s button: it lights.
+    POINT ten = screen_point(p.window(), 163, 130);
+    testkit::mouse_move(ten.x, ten.y);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        return shows(*window_picture(p.window()), *buttons, *overlay, ROW_TIME_BUTTON_LIT + 1, 131, 112);
+    }, 3000)) << "the hovered button did not light";
+    RECT before;
+    GetWindowRect(p.window(), &before);
+    testkit::click(ten.x, ten.y);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        return shows(*window_picture(p.window()), *strips, *overlay, ROW_STRIP + ST_READY, 50, 52);
+    }, 3000)) << "no ready screen after choosing 10 s";
+    RECT after;
+    GetWindowRect(p.window(), &after);
+    EXPECT_EQ(after.left, before.left) << "a consumed click moved the window";
+    EXPECT_EQ(after.top, before.top);
+
+    PostMessageA(p.window(), WM_KEYDOWN, VK_F12, 0);
+    EXPECT_EQ(p.wait_exit(5000), 0u) << "exit code after F12";
+}
+
+TEST(PulsegaugeProgram, PressAwayFromTheButtonsDragsTheWindow) {
+    testkit::Program p("pulsegauge", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr);
+    RECT before;
+    GetWindowRect(p.window(), &before);
+    POINT from = screen_point(p.window(), 160, 200);  // the scale, no button there
+    testkit::drag(from.x, from.y, from.x + 40, from.y + 30);
+    RECT after;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        GetWindowRect(p.window(), &after);
+        return after.left == before.left + 40 && after.top == before.top + 30;
+    }, 3000)) << "window at (" << after.left << ", " << after.top << "), expected (" << before.left + 40 << ", "
+              << before.top + 30 << ")";
+    // The context menu's exit item closes it.
+    PostMessageA(p.window(), WM_COMMAND, 40033, 0);
+    EXPECT_EQ(p.wait_exit(5000), 0u);
+}
