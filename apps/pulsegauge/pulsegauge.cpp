@@ -113,11 +113,24 @@ void draw_sprite(HDC target, const std::vector<ImageEntry>& images, const std::v
 }
 
 void PulseGauge::render(HDC target) {
+    // The back buffer holds the last frame everywhere the window shows it, and only the invalid part of
+    // the window changes (while the clock runs, the readout alone): drawing is clipped to that part.
+    RECT update;
+    const bool part = target == memoryContext && GetUpdateRect(window, &update, FALSE) &&
+                      (update.left > 0 || update.top > 0 || update.right < client.right || update.bottom < client.bottom);
+    if (part) IntersectClipRect(target, update.left, update.top, update.right, update.bottom);
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     RECT all = {0, 0, client.right, client.bottom};
     FillRect(target, &all, black);
     DeleteObject(black);
     FramePlan plan;
     plan_frame(game, plan);
-    for (int k = 0; k < plan.count; ++k) draw_sprite(target, images, masks, plan.op[k]);
+    for (int k = 0; k < plan.count; ++k) {
+        const DrawOp& op = plan.op[k];
+        if (part && (op.x >= update.right || op.y >= update.bottom || op.x + op.w <= update.left ||
+                     op.y + op.h <= update.top))
+            continue;  // wholly outside the part being drawn
+        draw_sprite(target, images, masks, op);
+    }
+    if (part) SelectClipRgn(target, nullptr);
 }

@@ -1,8 +1,12 @@
 // Times pulsegauge's frame in each screen, drawn by the real window's render into its back buffer and
 // copied to the window as WM_PAINT does, and prints each as a share of the 50 ms timer period.
 //   pulsegauge_bench.exe [paints]
+// With "run timing" or "run result" it instead runs the program's own loop and timer in that screen
+// (the clock running, or the result animation over and over), for tools/cpu-share to measure.
+//   tools/cpu-share 20 pulsegauge_bench.exe run timing
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "pulsegauge.h"
 
@@ -43,7 +47,28 @@ double time_paints(PulseGauge& app, const Screen& s, int paints) {
 
 }  // namespace
 
+// The result animation, restarted whenever it has shown its final picture.
+class Replay : public PulseGauge {
+public:
+    void tick(DWORD now) override {
+        if (game.state == ST_RESULT && game.counter >= FINAL_TICK) game.counter = 0;
+        PulseGauge::tick(now);
+    }
+};
+
+int run_screen(const char* screen) {
+    static Replay app;
+    if (!app.create(GetModuleHandleA(nullptr), PULSEGAUGE_TITLE)) return 1;
+    Game& g = app.game;
+    g.target = 10000;
+    g.score = 90;
+    g.state = std::strcmp(screen, "result") == 0 ? ST_RESULT : ST_TIMING;
+    InvalidateRect(app.window, nullptr, FALSE);
+    return app.run();
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "run") == 0) return run_screen(argv[2]);
     int paints = argc > 1 ? std::atoi(argv[1]) : 500;
     if (paints < 1) paints = 1;
     static PulseGauge app;
