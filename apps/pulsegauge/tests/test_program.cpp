@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "gauge_screen.h"
@@ -121,7 +122,8 @@ TEST(PulsegaugeProgram, PressAwayFromTheButtonsDragsTheWindow) {
     RECT after;
     EXPECT_TRUE(testkit::wait_for([&] {
         GetWindowRect(p.window(), &after);
-        return after.left == before.left + 40 && after.top == before.top + 30;
+        // Real input goes through absolute coordinates scaled to 0..65535: a pixel either way is rounding.
+        return std::abs(after.left - before.left - 40) <= 1 && std::abs(after.top - before.top - 30) <= 1;
     }, 3000)) << "window at (" << after.left << ", " << after.top << "), expected (" << before.left + 40 << ", "
               << before.top + 30 << ")";
     // The context menu's exit item closes it.
