@@ -80,13 +80,20 @@ TEST_F(CupwaitProgram, FourMinutesStartCountDownAndStopReturnsToZero) {
     EXPECT_TRUE(testkit::wait_for([&] { return preset_lit(1); }, 3000)) << "4 minutes not chosen";
     RECT before = rect();
     // The run starts on the press and shows its full time for one tick (32 ms) only: the screen is read
-    // back without pauses from the press on, and the button released afterwards.
-    testkit::mouse_move(before.left + 239, before.top + 152);
-    testkit::pump(60);
-    testkit::mouse_button(true, true);
+    // back without pauses from the press on, and the button released afterwards. A loaded machine may
+    // take longer than that for one read, so a missed run is stopped and started again, a few times.
     bool four = false;
-    for (DWORD t0 = GetTickCount(); !four && GetTickCount() - t0 < 3000;) four = minutes_digit(4);
-    testkit::mouse_button(true, false);
+    for (int attempt = 0; attempt < 5 && !four; ++attempt) {
+        if (attempt > 0) {
+            press(239, 152);
+            ASSERT_TRUE(testkit::wait_for([&] { return zero_and_face(*shot()); }, 3000)) << "stop before a retry";
+        }
+        testkit::mouse_move(before.left + 239, before.top + 152);
+        testkit::pump(60);
+        testkit::mouse_button(true, true);
+        for (DWORD t0 = GetTickCount(); !four && GetTickCount() - t0 < 1000;) four = minutes_digit(4);
+        testkit::mouse_button(true, false);
+    }
     EXPECT_TRUE(four) << "the run never showed 4 minutes";
     EXPECT_TRUE(testkit::wait_for([&] { return minutes_digit(3); }, 3000)) << "the run never went below 4 minutes";
     EXPECT_TRUE(testkit::wait_for([&] { return shows(*shot(), 221, 145, 37, 15, *button, 111, 0); }, 2000))

@@ -89,21 +89,21 @@ TEST_F(Frames, EachFieldIsRightAlignedWithItsLeadingCellsLeftToTheFace) {
     struct Case {
         const char* name;
         std::int64_t seconds;
-        int shown[4];  // days, hours, minutes, seconds as drawn
+        int shown[4];      // days, hours, minutes, seconds as drawn
+        const char* look;  // the picture kept for the README, if any
     } cases[] = {
-        {"today", INT64_C(9232) * 86400 + 7 * 3600 + 5 * 60 + 42, {9232, 7, 5, 42}},
-        {"start", 0, {0, 0, 0, 0}},
-        {"one-day", 86400, {1, 0, 0, 0}},
-        {"full-fields", INT64_C(12345) * 86400 + 23 * 3600 + 59 * 60 + 59, {12345, 23, 59, 59}},
-        {"before", -3663, {0, 0, 0, 0}},
-        {"day-100000", INT64_C(100000) * 86400 + 10, {99999, 0, 0, 10}},
+        {"today", INT64_C(9232) * 86400 + 7 * 3600 + 5 * 60 + 42, {9232, 7, 5, 42}, "today"},
+        {"the null point", 0, {0, 0, 0, 0}, "start"},
+        {"one day", 86400, {1, 0, 0, 0}, "one-day"},
+        {"every cell lit", INT64_C(12345) * 86400 + 23 * 3600 + 59 * 60 + 59, {12345, 23, 59, 59}, nullptr},
+        {"before the null point", -3663, {0, 0, 0, 0}, nullptr},
+        {"day 100000", INT64_C(100000) * 86400 + 10, {99999, 0, 0, 10}, "day-100000"},
     };
     for (const Case& c : cases) {
         g_elapsed = split_elapsed(c.seconds);
         paint();
         EXPECT_EQ(compare(frame, art, c.shown), "") << c.name;
-        if (std::string(c.name) != "before" && std::string(c.name) != "full-fields")
-            frame.save_bmp(testkit::screenshot_path(std::string("zerohour-") + c.name));
+        if (c.look) frame.save_bmp(testkit::screenshot_path(std::string("zerohour-") + c.look));
     }
 }
 
