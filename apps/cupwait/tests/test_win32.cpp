@@ -243,3 +243,52 @@ TEST(CupwaitWindow, TheCloseButtonEndsTheWindowWhenNotAlerting) {
     EXPECT_TRUE(quit) << "the loop would not end";
     g_play_sound = original;
 }
+
+namespace {
+
+int paints = 0;
+WNDPROC shell_proc = nullptr;
+LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) ++paints;
+    return CallWindowProcA(shell_proc, window, message, wparam, lparam);
+}
+
+// Runs the real timer for about ms milliseconds; returns the ticks it delivered (blink_count counts them).
+int run_timer(DWORD ms) {
+    const int blink0 = g_timer.blink_count;
+    testkit::pump(ms);
+    return (g_timer.blink_count - blink0 + 256) % 256;
+}
+
+}  // namespace
+
+TEST(CupwaitWindow, TheTimerCallbackRepaintsOnlyWhenTheTickAsks) {
+    HWND window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    shell_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+    testkit::pump(100);
+
+    // Idle: a paint on every 16th tick only.
+    paints = 0;
+    int ticks = run_timer(1500);
+    EXPECT_GE(ticks, 16) << "the 32 ms timer hardly ran";
+    EXPECT_LE(paints, ticks / 16 + 1) << ticks << " idle ticks";
+    EXPECT_GE(paints, ticks / 16 - 1) << ticks << " idle ticks";
+
+    // Running: every tick repaints (a slow machine may fold two ticks into one paint).
+    g_timer.timer_state = RUNNING;
+    g_timer.preset = 0;
+    g_timer.duration_ms = 0;
+    paints = 0;
+    ticks = run_timer(1500);
+    EXPECT_GE(paints, ticks / 2) << ticks << " running ticks";
+    EXPECT_LE(paints, ticks + 1) << ticks << " running ticks";
+    EXPECT_EQ(g_timer.shown_minutes, 2) << "a 3-minute run counting down";
+
+    DestroyWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
