@@ -1,0 +1,255 @@
+// picturecycle: the photo frame window.
+#include "picturecycle.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "common/random.h"
+
+namespace picturecycle {
+
+const wchar_t* const TITLE = L"VELDARION Digital Photo Frame";
+
+namespace {
+
+FrameWindow g;
+
+int next_random() { return next_random_b(); }
+
+void load_image(pixweave::PixImage& image, int id) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(g.instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    image.create_from_bitmap(g.window, bitmap);  // a bitmap that does not load leaves an empty image
+    if (bitmap) DeleteObject(bitmap);
+}
+
+void free_images() {
+    g.screen.destroy();
+    for (auto& p : g.pictures) p.destroy();
+    g.mask.destroy();
+    g.frame.destroy();
+}
+
+void tray_add() {
+    NOTIFYICONDATAW& n = g.icon;
+    n = {};
+    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    n.hWnd = g.window;
+    n.uID = TRAY_ICON_ID;
+    n.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    n.uCallbackMessage = WM_TRAY_NOTIFY;
+    n.hIcon = LoadIconW(g.instance, L"MYICON");
+    std::wcsncpy(n.szTip, TITLE, 63);  // the 64-character tip of the first record form
+    n.szTip[63] = 0;
+    Shell_NotifyIconW(NIM_ADD, &n);
+}
+
+void tray_remove() { Shell_NotifyIconW(NIM_DELETE, &g.icon); }
+
+void show_popup(const wchar_t* name, bool with_checks) {
+    HMENU bar = with_checks ? load_popup_menu() : LoadMenuW(g.instance, name);
+    if (!bar) return;
+    POINT at;
+    GetCursorPos(&at);
+    SetForegroundWindow(g.window);
+    TrackPopupMenu(GetSubMenu(bar, 0), TPM_BOTTOMALIGN, at.x, at.y, 0, g.window, nullptr);
+    PostMessageW(g.window, WM_NULL, 0, 0);  // lets the menu close when the user clicks elsewhere
+    DestroyMenu(bar);
+}
+
+void restore_from_tray() {
+    tray_remove();
+    ShowWindow(g.window, SW_SHOWNORMAL);
+    g.in_tray = false;
+}
+
+INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+                EndDialog(dialog, LOWORD(wparam));
+                return TRUE;
+            }
+            break;
+    }
+    return FALSE;
+}
+
+void on_create(HWND window) {
+    g.window = window;
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    MoveWindow(window, (sw - SCREEN_W) / 2, (sh - SCREEN_H) / 2, SCREEN_W, SCREEN_H, TRUE);
+    SetWindowLongW(window, GWL_EXSTYLE, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+
+    g.screen.create(window, SCREEN_W, SCREEN_H);
+    for (int i = 0; i < PICTURE_COUNT; ++i) load_image(g.pictures[i], PICTURE_IDS[i]);
+    load_image(g.mask, IDB_MASK);
+    load_image(g.frame, IDB_FRAME);
+    // Before the first tick the window shows the empty frame.
+    g.screen.fill(0, 0, 0);
+    g.screen.or_blit(g.mask, 0, 0);
+    g.screen.and_blit(g.frame, 0, 0);
+
+    g.show.show = pixweave::Show{};
+    g.show.show.screen = &g.screen;
+    g.show.show.rand = next_random;
+    g.show.effect_index = FIRST_EFFECT_INDEX;
+    g.show.picture_index = 0;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    SetTimer(window, TIMER_ID, TIMER_MS, nullptr);
+}
+
+void on_command(HWND window, int command) {
+    switch (command) {
+        case IDM_ABOUT:
+            DialogBoxParamW(g.instance, MAKEINTRESOURCEW(IDD_ABOUTBOX), window, about_proc, 0);
+            break;
+        case IDM_EXIT:
+            if (g.in_tray) tray_remove();
+            g.in_tray = false;
+            DestroyWindow(window);
+            break;
+        case IDM_TRAY:
+            if (!g.in_tray) tray_add();
+            ShowWindow(window, SW_HIDE);
+            g.in_tray = true;
+            break;
+        case IDM_HALF_TRANSPARENT:
+            g.half_transparent = !g.half_transparent;
+            SetLayeredWindowAttributes(window, 0, g.half_transparent ? 128 : 255, LWA_ALPHA);
+            break;
+        case IDM_EFFECTS: g.show.effects_on = !g.show.effects_on; break;
+        case IDM_RESTORE: restore_from_tray(); break;
+        case IDM_FAST:
+        case IDM_NORMAL:
+        case IDM_SLOW: g.show.display_ms = display_time_of(command); break;
+    }
+}
+
+}  // namespace
+
+FrameWindow& frame_window() { return g; }
+
+HMENU load_popup_menu() {
+    HMENU bar = LoadMenuW(g.instance, L"POPUPMENU");
+    if (!bar) return nullptr;
+    HMENU popup = GetSubMenu(bar, 0);
+    CheckMenuItem(popup, IDM_HALF_TRANSPARENT, g.half_transparent ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(popup, IDM_EFFECTS, g.show.effects_on ? MF_CHECKED : MF_UNCHECKED);
+    int checked = display_time_command(g.show.display_ms);
+    for (int id : {IDM_FAST, IDM_NORMAL, IDM_SLOW}) CheckMenuItem(popup, id, id == checked ? MF_CHECKED : MF_UNCHECKED);
+    return bar;
+}
+
+void frame_tick(std::uint32_t now) {
+    g.show.tick(g.pictures, g.mask, g.frame, now);
+    if (g.window) {
+        InvalidateRect(g.window, nullptr, FALSE);
+        UpdateWindow(g.window);
+    }
+}
+
+void paint_frame(HDC dc) {
+    if (!g.screen.bitmap) return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, g.screen.bitmap);
+    BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE: on_create(window); return 0;
+        case WM_TIMER:
+            if (wparam == TIMER_ID) frame_tick(GetTickCount());
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(window, &ps);
+            HDC whole = GetWindowDC(window);
+            paint_frame(whole);
+            ReleaseDC(window, whole);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN: PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, lparam); return 0;
+        case WM_RBUTTONDOWN: show_popup(L"POPUPMENU", true); return 0;
+        case WM_COMMAND: {
+            int command = LOWORD(wparam);
+            if (command == IDM_ABOUT || command == IDM_EXIT || command == IDM_TRAY || command == IDM_EFFECTS ||
+                command == IDM_HALF_TRANSPARENT || command == IDM_RESTORE || display_time_of(command)) {
+                on_command(window, command);
+                return 0;
+            }
+            break;
+        }
+        case WM_TRAY_NOTIFY:
+            if (wparam == TRAY_ICON_ID) {
+                if (lparam == WM_LBUTTONDBLCLK) restore_from_tray();
+                else if (lparam == WM_RBUTTONDOWN) show_popup(L"TASKTRAYMENU", false);
+            }
+            return 0;
+        case WM_CLOSE:
+            if (g.in_tray) tray_remove();
+            g.in_tray = false;
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            KillTimer(window, TIMER_ID);
+            if (g.in_tray) tray_remove();  // however the window goes, no icon stays behind
+            g.in_tray = false;
+            free_images();
+            g.window = nullptr;
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool register_frame_class(HINSTANCE instance) {
+    g.instance = instance;
+    if (!LoadStringW(instance, IDC_PICTURECYCLE, g.class_name, 100)) std::wcscpy(g.class_name, L"PICTURECYCLE");
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = frame_window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PICTURECYCLE));
+    wc.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = g.class_name;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND create_frame_window(HINSTANCE instance) {
+    g.in_tray = false;
+    g.half_transparent = false;
+    g.show = SlideShow{};
+    return CreateWindowExW(0, g.class_name, TITLE, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, SCREEN_W, SCREEN_H,
+                           nullptr, nullptr, instance, nullptr);
+}
+
+int run_photo_frame(HINSTANCE instance, int show_command) {
+    if (!register_frame_class(instance)) return 0;
+    HWND window = create_frame_window(instance);
+    if (!window) return 0;
+    ShowWindow(window, show_command);
+    UpdateWindow(window);
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_PICTURECYCLE));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return int(msg.wParam);
+}
+
+}  // namespace picturecycle

@@ -1,0 +1,181 @@
+// picturecycle.exe started as its own process and seen from outside: its window, the framed picture 129
+// on the screen, its menu commands, the notification area and its exit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <vector>
+
+#include "slideshow.h"
+#include "testkit.h"
+
+using namespace picturecycle;
+
+namespace {
+
+const char* const kClass = "PICTURECYCLE";
+
+class Program : public testing::Test {
+protected:
+    testkit::Program program{"picturecycle", kClass};
+    HWND window() { return program.window(); }
+    void command(int id) { PostMessageA(window(), WM_COMMAND, id, 0); }
+    RECT rect() {
+        RECT r = {};
+        GetWindowRect(window(), &r);
+        return r;
+    }
+    std::unique_ptr<testkit::Canvas> resource(int id) {
+        return std::unique_ptr<testkit::Canvas>(testkit::canvas_of_resource(program.resources(), MAKEINTRESOURCEA(id)));
+    }
+    // What the window shows with picture index i held in the frame (0xRRGGBB, row by row), from the
+    // program's own bitmaps.
+    std::vector<std::uint32_t> framed(int index) {
+        auto frame = resource(IDB_FRAME), pic = resource(PICTURE_IDS[index]);
+        std::vector<std::uint32_t> want(SCREEN_W * SCREEN_H);
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) {
+                bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
+                want[y * SCREEN_W + x] = in ? pic->pixel(x - PICTURE_X, y - PICTURE_Y) : frame->pixel(x, y);
+            }
+        return want;
+    }
+    static int differences(const testkit::Canvas& a, const std::vector<std::uint32_t>& want) {
+        int n = 0;
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) n += a.pixel(x, y) != want[y * SCREEN_W + x];
+        return n;
+    }
+    std::unique_ptr<testkit::Canvas> seen() { return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(rect())); }
+    void on_top() { SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+    // Whether the program's notification-area icon is there: changing its tip succeeds only then.
+    bool icon_shown(HWND owner) {
+        NOTIFYICONDATAW n = {};
+        n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+        n.hWnd = owner;
+        n.uID = TRAY_ICON_ID;
+        n.uFlags = NIF_TIP;
+        lstrcpyW(n.szTip, L"probe");
+        return Shell_NotifyIconW(NIM_MODIFY, &n);
+    }
+};
+
+}  // namespace
+
+TEST_F(Program, OpensCentredAsALayeredPopupWithItsTitle) {
+    ASSERT_NE(window(), nullptr) << "no window of class " << kClass;
+    char title[64] = "";
+    GetWindowTextA(window(), title, sizeof title);
+    EXPECT_STREQ(title, "VELDARION Digital Photo Frame");
+    RECT r = rect();
+    EXPECT_EQ(r.left, (1024 - 280) / 2);
+    EXPECT_EQ(r.top, (768 - 376) / 2);
+    EXPECT_EQ(r.right - r.left, 280);
+    EXPECT_EQ(r.bottom - r.top, 376);
+    EXPECT_TRUE(GetWindowLongA(window(), GWL_STYLE) & WS_POPUP);
+    EXPECT_FALSE(GetWindowLongA(window(), GWL_STYLE) & WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+TEST_F(Program, ShowsPicture129InTheFrameDuringItsHold) {
+    ASSERT_NE(window(), nullptr);
+    command(IDM_SLOW);  // ten seconds of hold from the first show on
+    on_top();
+    auto want = framed(0);
+    std::unique_ptr<testkit::Canvas> got;
+    int off = -1;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        got = seen();
+        return (off = differences(*got, want)) == 0;
+    }, 8000)) << off << " pixels differ from picture 129 in the frame";
+    got->save_bmp(testkit::screenshot_path("picturecycle-screen"));
+    // and it is still there two seconds later
+    testkit::pump(2000);
+    EXPECT_EQ(differences(*seen(), want), 0);
+}
+
+TEST_F(Program, HalfTransparencyAndEffectsToggle) {
+    ASSERT_NE(window(), nullptr);
+    BYTE alpha = 0;
+    command(IDM_HALF_TRANSPARENT);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        GetLayeredWindowAttributes(window(), nullptr, &alpha, nullptr);
+        return alpha == 128;
+    }, 3000));
+    command(IDM_HALF_TRANSPARENT);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        GetLayeredWindowAttributes(window(), nullptr, &alpha, nullptr);
+        return alpha == 255;
+    }, 3000));
+
+    // With the effects off and the fast display time every picture is cut in whole: each look of the
+    // window is picture 129 or picture 130 in the frame, and 130 comes within a few seconds.
+    on_top();
+    auto first = framed(0), second = framed(1);
+    ASSERT_TRUE(testkit::wait_for([&] { return differences(*seen(), first) == 0; }, 8000));
+    command(IDM_EFFECTS);
+    command(IDM_FAST);
+    bool reached = false;
+    int looks = 0;
+    DWORD start = GetTickCount();
+    while (!reached && GetTickCount() - start < 6000) {
+        auto c = seen();
+        bool is_first = differences(*c, first) == 0;
+        reached = !is_first && differences(*c, second) == 0;
+        ASSERT_TRUE(is_first || reached) << "a look part way between pictures after " << looks << " looks";
+        ++looks;
+        Sleep(15);
+    }
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(Program, HidesInTheNotificationAreaAndComesBackOnADoubleClick) {
+    ASSERT_NE(window(), nullptr);
+    RECT before = rect();
+    command(IDM_TRAY);
+    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(window()); }, 5000));
+    EXPECT_TRUE(testkit::wait_for([&] { return icon_shown(window()); }, 5000));
+    PostMessageA(window(), WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(window()); }, 5000));
+    EXPECT_TRUE(testkit::wait_for([&] { return !icon_shown(window()); }, 5000));
+    RECT after = rect();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+TEST_F(Program, ExitFromTheNotificationAreaLeavesNoIconAndEndsWithZero) {
+    ASSERT_NE(window(), nullptr);
+    HWND w = window();
+    command(IDM_TRAY);
+    ASSERT_TRUE(testkit::wait_for([&] { return icon_shown(w); }, 5000));
+    command(IDM_EXIT);  // the notification-area menu's exit (under Wine the area also forgets the icon of a
+                        // window that is gone; test_win32 watches the moment of destruction itself)
+    EXPECT_EQ(program.wait_exit(8000), 0u);
+    EXPECT_FALSE(icon_shown(w));
+    EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+}
+
+TEST_F(Program, ClosingEndsItWithZero) {
+    ASSERT_NE(window(), nullptr);
+    PostMessageA(window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.wait_exit(8000), 0u);
+}
+
+TEST_F(Program, AltQuestionMarkOpensTheAboutBoxAndOkClosesIt) {
+    ASSERT_NE(window(), nullptr);
+    SetForegroundWindow(window());
+    testkit::pump(200);
+    keybd_event(VK_MENU, 0, 0, 0);
+    keybd_event(VK_OEM_2, 0, 0, 0);  // the "/" key: "?" with shift, "/" without
+    keybd_event(VK_OEM_2, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (about = FindWindowW(L"#32770", L"关于 picturecycle")) != nullptr; }, 5000));
+    EXPECT_EQ(GetWindow(about, GW_OWNER), window());
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindow(about); }, 5000));
+    PostMessageA(window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.wait_exit(8000), 0u);
+}

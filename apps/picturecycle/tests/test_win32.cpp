@@ -1,0 +1,282 @@
+// picturecycle's window in this process: what WM_CREATE makes, the frame drawn through the real tick and
+// paint code on a scripted clock (read back against the program's own bitmaps, and saved as the README's
+// pictures), the menus with their check marks, and a long run of frames.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include <shellapi.h>
+
+#include "picturecycle.h"
+#include "testkit.h"
+
+using namespace picturecycle;
+
+namespace {
+
+HMODULE self() { return GetModuleHandleW(nullptr); }
+
+std::unique_ptr<testkit::Canvas> resource(int id) {
+    return std::unique_ptr<testkit::Canvas>(testkit::canvas_of_resource(self(), MAKEINTRESOURCEA(id)));
+}
+
+// The window made once per test, its own timer stopped so that the test's clock drives the show.
+class FrameTest : public testing::Test {
+protected:
+    HWND window = nullptr;
+    bool had_timer = false;
+    std::uint32_t now = 100000;
+
+    void SetUp() override {
+        ASSERT_TRUE(register_frame_class(self()));
+        window = create_frame_window(self());
+        ASSERT_NE(window, nullptr);
+        had_timer = KillTimer(window, TIMER_ID);
+    }
+    void TearDown() override {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+    FrameWindow& g() { return frame_window(); }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i, now += 10) frame_tick(now);
+    }
+    std::unique_ptr<testkit::Canvas> painted() {
+        auto c = std::make_unique<testkit::Canvas>(SCREEN_W, SCREEN_H);
+        c->fill(0xff00ff);
+        paint_frame(c->dc());
+        return c;
+    }
+    // Every pixel outside the picture area is the frame's art.
+    testing::AssertionResult frame_intact(const testkit::Canvas& c) {
+        auto frame = resource(IDB_FRAME);
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) {
+                bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
+                if (!in && c.pixel(x, y) != frame->pixel(x, y))
+                    return testing::AssertionFailure() << "(" << x << ", " << y << ") is " << std::hex << c.pixel(x, y)
+                                                       << ", the frame " << frame->pixel(x, y);
+            }
+        return testing::AssertionSuccess();
+    }
+    // The picture whole at home inside the frame.
+    testing::AssertionResult shows_picture(const testkit::Canvas& c, int index) {
+        auto pic = resource(PICTURE_IDS[index]);
+        for (int y = 0; y < PICTURE_H; ++y)
+            for (int x = 0; x < PICTURE_W; ++x)
+                if (c.pixel(PICTURE_X + x, PICTURE_Y + y) != pic->pixel(x, y))
+                    return testing::AssertionFailure() << "picture pixel (" << x << ", " << y << ") is " << std::hex
+                                                       << c.pixel(PICTURE_X + x, PICTURE_Y + y) << ", bitmap "
+                                                       << PICTURE_IDS[index] << " has " << pic->pixel(x, y);
+        return frame_intact(c);
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameTest, CreationCentresALayeredPopupLoadsEveryImageAndStartsTheTimer) {
+    EXPECT_TRUE(had_timer) << "no timer 32761";
+    wchar_t text[64] = L"";
+    GetClassNameW(window, text, 64);
+    EXPECT_STREQ(text, L"PICTURECYCLE");
+    GetWindowTextW(window, text, 64);
+    EXPECT_STREQ(text, L"VELDARION Digital Photo Frame");
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 280) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 376) / 2);
+    EXPECT_EQ(r.right - r.left, 280);
+    EXPECT_EQ(r.bottom - r.top, 376);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_POPUP);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(window, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 255);
+    EXPECT_EQ(g().screen.width, 280);
+    EXPECT_EQ(g().screen.height, 376);
+    for (int i = 0; i < PICTURE_COUNT; ++i) {
+        EXPECT_EQ(g().pictures[i].width, 240) << "picture " << PICTURE_IDS[i];
+        EXPECT_EQ(g().pictures[i].height, 320) << "picture " << PICTURE_IDS[i];
+    }
+    EXPECT_EQ(g().mask.width, 280);
+    EXPECT_EQ(g().frame.height, 376);
+    EXPECT_EQ(g().show.effect_index, 6);
+    EXPECT_EQ(g().show.display_ms, 1000);
+    EXPECT_TRUE(g().show.effects_on);
+    // before the first tick: the empty frame
+    auto c = painted();
+    EXPECT_TRUE(frame_intact(*c));
+    EXPECT_EQ(c->pixel(140, 180), 0u);
+}
+
+TEST_F(FrameTest, FramesPicture129SharpAtTheMosaicsStepNineAndHoldsIt) {
+    g().show.display_ms = DISPLAY_SLOW;
+    ticks(4);
+    auto entering = painted();
+    EXPECT_TRUE(frame_intact(*entering));
+    EXPECT_FALSE(shows_picture(*entering, 0)) << "block 5 still coarse";
+    entering->save_bmp(testkit::screenshot_path("picturecycle-mosaic"));
+    ticks(6);
+    auto held = painted();
+    EXPECT_TRUE(shows_picture(*held, 0));
+    held->save_bmp(testkit::screenshot_path("picturecycle-hold"));
+    ticks(900);  // 9 s later it still holds
+    EXPECT_TRUE(shows_picture(*painted(), 0));
+    EXPECT_EQ(g().show.picture_index, 0);
+}
+
+TEST_F(FrameTest, EachShowDrawsInsideTheFrame) {
+    // The looks of the README: each show caught part way, on a picture that suits it.
+    const struct { const char* name; int effect, picture, steps; bool exit; } looks[] = {
+        {"fade", 1, 7, 10, false},   {"slide", 2, 6, 5, false}, {"slide-left", 3, 5, 6, false},
+        {"wipe", 4, 16, 6, false},   {"split", 5, 10, 6, true},  {"mosaic-out", 6, 21, 7, true},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        g().show.show.state = pixweave::ShowState{};
+        g().show.effect_index = look.effect;
+        g().show.picture_index = look.picture;
+        g().show.display_ms = 0;
+        if (look.exit) {
+            while (g().show.show.state.exit_mark == 0) ticks(1);
+        }
+        ticks(look.steps);
+        auto c = painted();
+        EXPECT_TRUE(frame_intact(*c));
+        EXPECT_FALSE(shows_picture(*c, look.picture)) << "caught part way";
+        EXPECT_TRUE(c->save_bmp(testkit::screenshot_path(std::string("picturecycle-") + look.name)));
+    }
+}
+
+TEST_F(FrameTest, MenuCarriesItsItemsAndTheCheckMarksOfTheState) {
+    HMENU bar = load_popup_menu();
+    ASSERT_NE(bar, nullptr);
+    HMENU popup = GetSubMenu(bar, 0);
+    const struct { int id; const wchar_t* text; } items[] = {
+        {IDM_TRAY, L"最小化到托盘(&P)"}, {0, nullptr}, {IDM_HALF_TRANSPARENT, L"半透明(&A)"}, {0, nullptr},
+        {IDM_EFFECTS, L"特效(&K)"}, {0, nullptr}, {IDM_FAST, L"快(&L)"}, {IDM_NORMAL, L"普通(&M)"},
+        {IDM_SLOW, L"慢(&N)"}, {0, nullptr}, {IDM_EXIT, L"退出(&X)"}};
+    ASSERT_EQ(GetMenuItemCount(popup), 11);
+    for (int i = 0; i < 11; ++i) {
+        wchar_t text[64] = L"";
+        GetMenuStringW(popup, i, text, 64, MF_BYPOSITION);
+        if (items[i].id) {
+            EXPECT_EQ(int(GetMenuItemID(popup, i)), items[i].id) << i;
+            EXPECT_STREQ(text, items[i].text) << i;
+        } else {
+            EXPECT_TRUE(GetMenuState(popup, i, MF_BYPOSITION) & MF_SEPARATOR) << i;
+        }
+    }
+    DestroyMenu(bar);
+    HMENU tray = LoadMenuW(self(), L"TASKTRAYMENU");
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(tray, 0)), 3);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(tray, 0), 0), UINT(IDM_RESTORE));
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(tray, 0), 2), UINT(IDM_EXIT));
+    DestroyMenu(tray);
+
+    auto checked = [](int id) {
+        HMENU b = load_popup_menu();
+        bool on = GetMenuState(GetSubMenu(b, 0), id, MF_BYCOMMAND) & MF_CHECKED;
+        DestroyMenu(b);
+        return on;
+    };
+    auto times = [&] { return std::string() + (checked(IDM_FAST) ? "F" : "-") + (checked(IDM_NORMAL) ? "N" : "-") +
+                              (checked(IDM_SLOW) ? "S" : "-"); };
+    EXPECT_FALSE(checked(IDM_HALF_TRANSPARENT));
+    EXPECT_TRUE(checked(IDM_EFFECTS));
+    EXPECT_EQ(times(), "F--");
+    SendMessageW(window, WM_COMMAND, IDM_HALF_TRANSPARENT, 0);
+    SendMessageW(window, WM_COMMAND, IDM_EFFECTS, 0);
+    SendMessageW(window, WM_COMMAND, IDM_SLOW, 0);
+    EXPECT_TRUE(checked(IDM_HALF_TRANSPARENT));
+    EXPECT_FALSE(checked(IDM_EFFECTS));
+    EXPECT_EQ(times(), "--S");
+    SendMessageW(window, WM_COMMAND, IDM_NORMAL, 0);
+    EXPECT_EQ(times(), "-N-");
+    g().show.display_ms = 2500;
+    EXPECT_EQ(times(), "---");
+    BYTE alpha = 0;
+    GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr);
+    EXPECT_EQ(alpha, 128);
+}
+
+TEST_F(FrameTest, EffectsOffShowsEveryPictureWholeOrNotAtAll) {
+    SendMessageW(window, WM_COMMAND, IDM_EFFECTS, 0);
+    g().show.display_ms = 50;
+    int changes = 0, last = -1;
+    for (int i = 0; i < 80; ++i) {
+        ticks(1);
+        auto c = painted();
+        int p = g().show.picture_index;
+        // a tick that ends a show draws nothing new: the last picture stays until the next one is cut in
+        int shown = g().show.show.state.step == 0 ? (p + PICTURE_COUNT - 1) % PICTURE_COUNT : p;
+        ASSERT_TRUE(shows_picture(*c, shown)) << "tick " << i;
+        if (shown != last) ++changes, last = shown;
+    }
+    EXPECT_GE(changes, 9);
+    EXPECT_TRUE(painted()->save_bmp(testkit::screenshot_path("picturecycle-cut")));
+}
+
+TEST_F(FrameTest, ThousandsOfFramesLaterItStillDrawsTheFrameRight) {
+    g().show.display_ms = 0;
+    int moves = 0;
+    for (int i = 0, last = 0; i < 6000; ++i) {
+        ticks(1);
+        if (g().show.picture_index != last) ++moves, last = g().show.picture_index;
+    }
+    EXPECT_GT(moves, PICTURE_COUNT) << "the show went round all the pictures";
+    auto c = painted();
+    EXPECT_TRUE(frame_intact(*c));
+    DestroyWindow(window);
+    EXPECT_EQ(g().screen.pixels, nullptr) << "WM_DESTROY frees the screen image";
+    EXPECT_EQ(g().pictures[43].bitmap, nullptr);
+}
+
+// Whether the notification area holds the window's icon: changing its tip succeeds only then.
+static bool icon_shown(HWND owner) {
+    NOTIFYICONDATAW n = {};
+    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    n.hWnd = owner;
+    n.uID = TRAY_ICON_ID;
+    n.uFlags = NIF_TIP;
+    lstrcpyW(n.szTip, L"probe");
+    return Shell_NotifyIconW(NIM_MODIFY, &n);
+}
+
+// Seen as WM_DESTROY arrives (before the window procedure runs): was the icon already gone? Once the
+// window is gone the notification area forgets its icon by itself, so only this moment tells.
+static HWND watched;
+static int icon_at_destroy = -1;
+static LRESULT CALLBACK watch_destroy(int code, WPARAM wparam, LPARAM lparam) {
+    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && m->hwnd == watched && m->message == WM_DESTROY) icon_at_destroy = icon_shown(m->hwnd);
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(FrameTest, LeavingFromTheNotificationAreaTakesTheIconAlong) {
+    for (UINT how : {UINT(WM_COMMAND), UINT(WM_CLOSE)}) {
+        SCOPED_TRACE(how == WM_COMMAND ? "exit command" : "close");
+        if (!IsWindow(window)) {
+            window = create_frame_window(self());
+            ASSERT_NE(window, nullptr);
+        }
+        SendMessageW(window, WM_COMMAND, IDM_TRAY, 0);
+        EXPECT_FALSE(IsWindowVisible(window));
+        EXPECT_TRUE(g().in_tray);
+        EXPECT_TRUE(icon_shown(window));
+        EXPECT_STREQ(g().icon.szTip, L"VELDARION Digital Photo Frame");
+        watched = window;
+        icon_at_destroy = -1;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_destroy, nullptr, GetCurrentThreadId());
+        SendMessageW(window, how, how == WM_COMMAND ? IDM_EXIT : 0, 0);
+        UnhookWindowsHookEx(hook);
+        EXPECT_FALSE(IsWindow(watched));
+        EXPECT_EQ(icon_at_destroy, 0) << "the icon was still there when the window was destroyed";
+        MSG m;
+        EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message";
+        EXPECT_EQ(m.wParam, 0u);
+    }
+}
