@@ -1,0 +1,79 @@
+// Times dropstack's paint of its busiest screens into the desktop-sized off-screen surface, and the copy
+// of that surface to the window, as a share of the 15 ms step period.
+//   dropstack_bench.exe [paints]
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/random.h"
+#include "dropstack.h"
+
+using namespace dropstack;
+
+namespace {
+
+double ms_per(int paints, bool with_copy) {
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    HDC dc = GetDC(g_app.window);
+    QueryPerformanceCounter(&t0);
+    for (int k = 0; k < paints; ++k) {
+        g_app.title.paint(g_app.surface);
+        if (with_copy) BitBlt(dc, 0, 0, g_app.surface.w, g_app.surface.h, g_app.surface_dc, 0, 0, SRCCOPY);
+    }
+    GdiFlush();
+    QueryPerformanceCounter(&t1);
+    ReleaseDC(g_app.window, dc);
+    return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int paints = argc > 1 ? std::atoi(argv[1]) : 500;
+    if (paints < 1) paints = 1;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!register_window_class(instance) || !create_main_window(instance, SW_SHOWNOACTIVATE)) {
+        std::fprintf(stderr, "no window\n");
+        return 1;
+    }
+    TitleTask& t = g_app.title;
+    init_game(t.game);
+    new_game(t.game);
+    t.load();
+    BlocksGame& g = t.game;
+    std::printf("%-40s %10s %10s\n", "screen", "ms/paint", "of 15 ms");
+    struct Screen {
+        const char* name;
+        int level, state, timer, explosions, shake, with_copy;
+    } screens[] = {
+        {"stage 3 start (173 bricks, both words)", 2, STAGE_START, 300, 0, 0, 0},
+        {"stage 3 play, ten explosions, shaking", 2, PLAYING, 0, 10, 2, 0},
+        {"stage 1 clear, words and button", 0, STAGE_CLEAR, 150, 0, 0, 0},
+        {"game over", 1, GAME_OVER, 0, 0, 0, 0},
+        {"stage 3 play, paint and copy to window", 2, PLAYING, 0, 10, 2, 1},
+    };
+    for (const Screen& s : screens) {
+        g.level = static_cast<std::int16_t>(s.level);
+        setup_stage(g);
+        t.load_stage(s.level);
+        g.state = static_cast<std::int16_t>(s.state);
+        g.state_timer = static_cast<std::int16_t>(s.timer);
+        g.shake_offset = static_cast<std::int16_t>(s.shake);
+        double total = 0;
+        int rounds = 0;
+        // Explosions last 64 paints: restart them so every paint draws all ten.
+        for (int done = 0; done < paints; done += 32, ++rounds) {
+            for (int e = 0; e < s.explosions; ++e) {
+                g.explosion_cursor = static_cast<std::int16_t>(e);
+                g.explosion_active[e] = 0;
+                start_explosion(g, 40 + 25 * e, 60 + 10 * e);
+            }
+            total += ms_per(32, s.with_copy != 0);
+        }
+        const double ms = total / rounds;
+        std::printf("%-40s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / 15.0);
+    }
+    t.release();
+    DestroyWindow(g_app.window);
+    return 0;
+}

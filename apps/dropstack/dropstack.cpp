@@ -1,0 +1,234 @@
+// dropstack's window, its task chain and the loop that runs one game step whenever no message waits.
+#include "dropstack.h"
+
+#include <windowsx.h>
+#include <mmsystem.h>
+
+#include "common/random.h"
+#include "sound.h"
+
+namespace dropstack {
+
+const wchar_t CLASS_NAME[] = L"Window";
+const wchar_t WINDOW_TITLE[] = L"VELDARION Blocks";
+
+App g_app = {};
+
+// ---- tasks --------------------------------------------------------------------------------------------
+
+void Task::present() {
+    const Pace p = pace(pacer, timeGetTime());
+    if (p.paint) {
+        InvalidateRect(g_app.window, nullptr, FALSE);
+        UpdateWindow(g_app.window);
+    }
+    if (p.sleep_ms > 0) Sleep(p.sleep_ms);
+}
+
+void BaseTask::reset() {
+    if (!init_sound(g_app.window)) OutputDebugStringA("InitializeSound ERROR\n");
+}
+
+void BaseTask::release() { free_sound(); }
+
+static void play_sound(int sfx) { play_effect(sfx); }
+static void load_stage_art(int level) { g_app.title.load_stage(level); }
+
+void TitleTask::reset() {
+    game.sound = play_sound;
+    game.load_stage = load_stage_art;
+    new_game(game);
+}
+
+void TitleTask::input() { handle_keys(game, g_app.keys); }
+void TitleTask::update() { tick(game); }
+
+void run_step() {
+    for (Task* t = &g_app.base; t; t = t->next) {
+        g_app.current = t;
+        if (t->state == NEEDS_RESET) {
+            t->reset();
+            t->state = NEEDS_LOAD;
+        } else if (t->state == NEEDS_LOAD) {
+            t->load();
+            t->state = RUNNING;
+        }
+    }
+    Task* t = g_app.current;
+    if (t && t->state == RUNNING) {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        update_keys(g_app.keys, state);
+        t->input();
+        t->update();
+        t->present();
+    }
+}
+
+int run_loop() {
+    MSG m;
+    for (;;) {
+        if (PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!GetMessageW(&m, nullptr, 0, 0)) return static_cast<int>(m.wParam);
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        } else {
+            run_step();
+        }
+    }
+}
+
+// ---- the window ------------------------------------------------------------------------------------------
+
+static void make_surface(HWND window) {
+    RECT desktop;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    const int w = desktop.right - desktop.left, h = desktop.bottom - desktop.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC window_dc = GetDC(window);
+    void* bits = nullptr;
+    g_app.surface_dc = CreateCompatibleDC(window_dc);
+    g_app.surface_bitmap = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(window, window_dc);
+    if (!g_app.surface_dc || !g_app.surface_bitmap) return;
+    g_app.surface_old = SelectObject(g_app.surface_dc, g_app.surface_bitmap);
+    g_app.surface = Pixels{static_cast<std::uint32_t*>(bits), w, h, w};
+}
+
+static void free_surface() {
+    if (g_app.surface_dc) {
+        if (g_app.surface_old) SelectObject(g_app.surface_dc, g_app.surface_old);
+        DeleteDC(g_app.surface_dc);
+    }
+    if (g_app.surface_bitmap) DeleteObject(g_app.surface_bitmap);
+    g_app.surface_dc = nullptr;
+    g_app.surface_bitmap = nullptr;
+    g_app.surface_old = nullptr;
+    g_app.surface = Pixels{nullptr, 0, 0, 0};
+}
+
+static void on_paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (g_app.current && g_app.surface_dc) {
+        g_app.current->draw();
+        BitBlt(dc, 0, 0, g_app.surface.w, g_app.surface.h, g_app.surface_dc, 0, 0, SRCCOPY);
+    }
+    EndPaint(window, &ps);
+}
+
+static void show_menu(HWND window, int x, int y) {
+    HMENU menu = LoadMenuW(g_app.instance, MAKEINTRESOURCEW(MENU_ID));
+    if (!menu) return;
+    POINT at = {x, y};
+    ClientToScreen(window, &at);
+    TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    BlocksGame& game = g_app.title.game;
+    const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+    switch (message) {
+    case WM_CREATE:
+        make_surface(window);
+        return 0;
+    case WM_PAINT:
+        on_paint(window);
+        return 0;
+    case WM_MOUSEMOVE:
+        g_app.mouse = POINT{x, y};
+        mouse_move(game, x, y);
+        return 0;
+    case WM_LBUTTONDOWN:
+        g_app.mouse = POINT{x, y};
+        // The restart button takes every press; the next-stage button only while a result shows.
+        if (!mouse_press(game, x, y)) PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, lparam);
+        return 0;
+    case WM_LBUTTONUP:
+        mouse_release(game);
+        return 0;
+    case WM_RBUTTONDOWN:
+        g_app.mouse = POINT{x, y};
+        show_menu(window, x, y);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == CMD_EXIT) {
+            free_surface();
+            PostQuitMessage(0);
+        }
+        return 0;
+    case WM_DESTROY:
+        free_surface();
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool register_window_class(HINSTANCE instance) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(ICON_ID));
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    wc.lpszClassName = CLASS_NAME;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND create_main_window(HINSTANCE instance, int show) {
+    g_app.instance = instance;
+    HWND window = CreateWindowExW(0, CLASS_NAME, WINDOW_TITLE, WS_POPUP, 0, 0, SCREEN_W, SCREEN_H, nullptr, nullptr,
+                                  instance, nullptr);
+    if (!window) return nullptr;
+    g_app.window = window;
+    RECT outer, inner;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    const int w = SCREEN_W + (outer.right - outer.left) - (inner.right - inner.left);
+    const int h = SCREEN_H + (outer.bottom - outer.top) - (inner.bottom - inner.top);
+    MoveWindow(window, 0, 0, w, h, FALSE);
+    ShowWindow(window, show);
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    SetWindowPos(window, nullptr, (desktop.right - desktop.left - w) / 2, (desktop.bottom - desktop.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    UpdateWindow(window);
+    return window;
+}
+
+// Milliseconds since this process was created.
+static std::uint32_t process_age_ms() {
+    FILETIME created, ended, kernel, user, now;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return GetTickCount();
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER a, b;
+    a.LowPart = created.dwLowDateTime;
+    a.HighPart = created.dwHighDateTime;
+    b.LowPart = now.dwLowDateTime;
+    b.HighPart = now.dwHighDateTime;
+    return b.QuadPart > a.QuadPart ? static_cast<std::uint32_t>((b.QuadPart - a.QuadPart) / 10000) : 0;
+}
+
+int dropstack_main(HINSTANCE instance, int show) {
+    g_app.base.next = &g_app.title;
+    if (!register_window_class(instance)) return 0;
+    if (!create_main_window(instance, show)) return 0;
+    seed_random_b(process_age_ms());
+    const int code = run_loop();
+    g_app.title.release();
+    g_app.base.release();
+    return code;
+}
+
+}  // namespace dropstack

@@ -1,0 +1,101 @@
+// dropstack's program: the window, the task chain stepped by the message loop, the frame pacer, the
+// bitmaps kept as 32-bit DIB sections and the paint of the game screen.
+#pragma once
+#include <windows.h>
+
+#include "blocks_game.h"
+#include "pixels.h"
+
+namespace dropstack {
+
+enum {
+    ICON_ID = 108,
+    MENU_ID = 109,
+    CMD_ABOUT = 104,
+    CMD_EXIT = 105,
+    SPRITES_ID = 130,
+    FRAME_ID = 131,
+    CAPTIONS_ID = 143,
+    GAME_RATE = 65,  // steps per second
+    BASE_RATE = 60,
+};
+
+extern const wchar_t CLASS_NAME[];   // "Window"
+extern const wchar_t WINDOW_TITLE[];  // "VELDARION Blocks"
+
+// A bitmap resource copied into a 32-bit top-down DIB section.
+struct Image {
+    HBITMAP bitmap;
+    Pixels pixels;
+};
+bool load_image(HINSTANCE instance, int id, Image& image);  // replaces what image held
+void free_image(Image& image);
+
+enum TaskState { NEEDS_LOAD = 0, NEEDS_RESET = 1, RUNNING = 2 };
+
+struct Task {
+    const char* name;
+    int state = NEEDS_RESET;
+    Pacer pacer;
+    Task* next = nullptr;
+    Task(const char* task_name, int rate) : name(task_name) { init_pacer(pacer, rate); }
+    virtual ~Task() = default;
+    virtual void load() {}
+    virtual void reset() {}
+    virtual void draw() {}
+    virtual void input() {}
+    virtual void update() {}
+    virtual void release() {}
+    virtual void present();  // paces the steps, painting those its pacer lets through
+};
+
+// Sound set-up and release.
+struct BaseTask : Task {
+    BaseTask() : Task("BaseTask", BASE_RATE) {}
+    void reset() override;
+    void release() override;
+};
+
+// The game.
+struct TitleTask : Task {
+    BlocksGame game;
+    Image picture = {}, sprites = {}, frame = {}, cover = {}, captions = {};
+    ScreenPlan plan;
+    TitleTask() : Task("Title", GAME_RATE) { init_game(game); }
+    void load() override;
+    void reset() override;
+    void draw() override;
+    void input() override;
+    void update() override;
+    void release() override;
+    void load_stage(int level);
+    // The whole screen into target, as a paint draws it.
+    void paint(const Pixels& target);
+};
+
+struct App {
+    HINSTANCE instance;
+    HWND window;
+    Task* current;  // the task that paints; none before the first step
+    HDC surface_dc;
+    HBITMAP surface_bitmap;
+    HGDIOBJ surface_old;
+    Pixels surface;  // the desktop-sized off-screen surface
+    KeyTable keys;
+    POINT mouse;
+    BaseTask base;
+    TitleTask title;
+};
+extern App g_app;
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+bool register_window_class(HINSTANCE instance);
+// Creates the popup with a 344 x 460 client area, shows it, centres it on the desktop and paints it.
+HWND create_main_window(HINSTANCE instance, int show);
+// One step of the task chain.
+void run_step();
+// The message loop; returns the quit message's code.
+int run_loop();
+int dropstack_main(HINSTANCE instance, int show);
+
+}  // namespace dropstack

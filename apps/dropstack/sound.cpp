@@ -1,0 +1,219 @@
+#include "sound.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "wave.h"
+
+namespace dropstack {
+
+static int WINAPI show_message(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return MessageBoxW(owner, text, caption, type);
+}
+
+SoundPlatform g_sound_platform = {DirectSoundCreate, show_message, OutputDebugStringA};
+
+IDirectSound* g_sound = nullptr;
+SndObj* g_effects[EFFECT_SLOTS] = {};
+
+const char* const EFFECT_RESOURCES[EFFECT_SLOTS] = {
+    MAKEINTRESOURCEA(4),   MAKEINTRESOURCEA(146), MAKEINTRESOURCEA(147), MAKEINTRESOURCEA(148), MAKEINTRESOURCEA(149),
+    MAKEINTRESOURCEA(150), MAKEINTRESOURCEA(145), MAKEINTRESOURCEA(151), "BACK01",
+};
+
+static void debug(const char* line) {
+    if (g_sound_platform.debug) g_sound_platform.debug(line);
+}
+
+// A numbered resource is named the way resource scripts write it: #146.
+static std::string resource_name(const char* name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    return name;
+}
+
+bool find_wave(const char* name, WaveResource& out) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    HRSRC info = FindResourceA(self, name, "WAVE");
+    bool ok = false;
+    if (!info) {
+        debug(("Sound Resource not find! - " + resource_name(name) + " -\n").c_str());
+    } else if (HGLOBAL loaded = LoadResource(self, info); !loaded) {
+        debug("Sound Resource not load!\n");
+    } else if (const void* image = LockResource(loaded); !image) {
+        debug("Sound Resource not lock!\n");
+    } else {
+        WaveParts parts;
+        WaveResult r = parse_wave(image, SizeofResource(self, info), parts);
+        if (r == WAVE_INCOMPLETE) debug("Could not parse wave resource!\n");
+        if (r != WAVE_OK) {
+            debug("Sound Resource not check!\n");
+        } else {
+            out.format = reinterpret_cast<const WAVEFORMATEX*>(parts.format);
+            out.format_size = parts.format_size;
+            out.samples = parts.samples;
+            out.sample_size = parts.sample_size;
+            ok = true;
+        }
+    }
+    if (!ok) debug("Could not get wave resource!\n");
+    return ok;
+}
+
+bool fill_buffer(IDirectSoundBuffer* buffer, const BYTE* samples, DWORD size) {
+    void *part1 = nullptr, *part2 = nullptr;
+    DWORD size1 = 0, size2 = 0;
+    if (!buffer || !samples || FAILED(buffer->Lock(0, size, &part1, &size1, &part2, &size2, 0))) {
+        debug("Could not fill sound buffer!\n");
+        return false;
+    }
+    // The lock never hands out more than was asked for; the copies stay inside the samples all the same.
+    if (size1 > size) size1 = size;
+    if (part1) std::memcpy(part1, samples, size1);
+    if (part2) {
+        if (size2 > size - size1) size2 = size - size1;
+        std::memcpy(part2, samples + size1, size2);
+    }
+    buffer->Unlock(part1, size1, part2, size2);
+    return true;
+}
+
+IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
+    WaveResource wave;
+    IDirectSoundBuffer* buffer = nullptr;
+    if (device && find_wave(name, wave)) {
+        // The format chunk may be shorter than WAVEFORMATEX (a plain PCM chunk has no cbSize): DirectSound
+        // reads a zero-padded copy, and only a chunk that holds its extra bytes is handed over as it is.
+        WAVEFORMATEX format = {};
+        std::memcpy(&format, wave.format, wave.format_size < sizeof format ? wave.format_size : sizeof format);
+        const bool extended = wave.format_size >= sizeof format && format.cbSize > 0 &&
+                              format.cbSize <= wave.format_size - sizeof format;
+        if (!extended) format.cbSize = 0;
+        DSBUFFERDESC desc = {};
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+                       DSBCAPS_GETCURRENTPOSITION2;
+        desc.dwBufferBytes = wave.sample_size;
+        desc.lpwfxFormat = extended ? const_cast<WAVEFORMATEX*>(wave.format) : &format;
+        if (SUCCEEDED(device->CreateSoundBuffer(&desc, &buffer, nullptr)) && buffer &&
+            fill_buffer(buffer, wave.samples, wave.sample_size))
+            return buffer;
+    }
+    if (buffer) buffer->Release();
+    debug("Could not load sound buffer!\n");
+    return nullptr;
+}
+
+SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
+    WaveResource wave;
+    SndObj* obj = nullptr;
+    if (find_wave(name, wave)) {
+        if (count < 1) count = 1;
+        const size_t bytes = offsetof(SndObj, buffers) + count * sizeof(IDirectSoundBuffer*);
+        obj = static_cast<SndObj*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, bytes));
+    }
+    if (obj) {
+        obj->wave = wave.samples;
+        obj->size = wave.sample_size;
+        obj->count = count;
+        obj->buffers[0] = make_buffer(device, name);
+        for (int k = 1; obj && k < count && obj->buffers[0]; ++k) {
+            if (FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &obj->buffers[k])) || !obj->buffers[k]) {
+                obj->buffers[k] = make_buffer(device, name);
+                if (!obj->buffers[k]) {
+                    sndobj_destroy(obj);
+                    obj = nullptr;
+                }
+            }
+        }
+        if (obj && !obj->buffers[0]) {
+            sndobj_destroy(obj);
+            obj = nullptr;
+        }
+    }
+    if (!obj) debug("Could not create SndObj object\n");
+    return obj;
+}
+
+void sndobj_destroy(SndObj* obj) {
+    if (!obj) return;
+    for (int k = 0; k < obj->count; ++k)
+        if (obj->buffers[k]) obj->buffers[k]->Release();
+    LocalFree(obj);
+}
+
+static DWORD status_of(IDirectSoundBuffer* buffer) {
+    DWORD status = 0;
+    if (FAILED(buffer->GetStatus(&status))) status = 0;
+    return status;
+}
+
+IDirectSoundBuffer* sndobj_free_buffer(SndObj* obj) {
+    IDirectSoundBuffer* buffer = obj ? obj->buffers[obj->current] : nullptr;
+    bool ok = buffer != nullptr;
+    DWORD status = ok ? status_of(buffer) : 0;
+    if (ok && (status & DSBSTATUS_PLAYING)) {
+        if (obj->count == 1) {
+            ok = false;
+        } else {
+            obj->current = (obj->current + 1) % obj->count;
+            buffer = obj->buffers[obj->current];
+            status = status_of(buffer);
+            if (status & DSBSTATUS_PLAYING) {
+                buffer->Stop();
+                buffer->SetCurrentPosition(0);
+            }
+        }
+    }
+    if (ok && (status & DSBSTATUS_BUFFERLOST))
+        ok = SUCCEEDED(buffer->Restore()) && fill_buffer(buffer, obj->wave, obj->size);
+    if (!ok) {
+        debug("Could not get free buffer for SndObj!\n");
+        return nullptr;
+    }
+    return buffer;
+}
+
+bool sndobj_play(SndObj* obj, DWORD flags) {
+    if (!obj) return false;
+    if ((flags & DSBPLAY_LOOPING) && obj->count != 1) return false;
+    IDirectSoundBuffer* buffer = sndobj_free_buffer(obj);
+    return buffer && SUCCEEDED(buffer->Play(0, 0, flags));
+}
+
+void play_effect(int index) {
+    if (index < 0 || index >= EFFECT_SLOTS || !g_effects[index]) return;
+    sndobj_play(g_effects[index], 0);
+}
+
+int init_sound(HWND window) {
+    if (!g_sound_platform.create || FAILED(g_sound_platform.create(nullptr, &g_sound, nullptr)) || !g_sound) {
+        g_sound = nullptr;
+        g_sound_platform.message_box(window, L"DirectSoundCreate Failed", L"ERROR", MB_OK);
+        return 0;
+    }
+    debug("DirectSoundCreate OK\n");
+    if (FAILED(g_sound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
+        free_sound();
+        g_sound_platform.message_box(window, L"DirectSound SetCooperativeLevel Failed", L"ERROR", MB_OK);
+        return 0;
+    }
+    debug("DirectSound SetCooperativeLevel OK\n");
+    g_effects[8] = sndobj_create(g_sound, EFFECT_RESOURCES[8], 1);
+    for (int k = 0; k < 8; ++k) g_effects[k] = sndobj_create(g_sound, EFFECT_RESOURCES[k], EFFECT_BUFFERS);
+    return 1;
+}
+
+void free_sound() {
+    sndobj_destroy(g_effects[8]);
+    g_effects[8] = nullptr;
+    for (int k = 0; k < 8; ++k) {
+        sndobj_destroy(g_effects[k]);
+        g_effects[k] = nullptr;
+    }
+    if (g_sound) g_sound->Release();
+    g_sound = nullptr;
+}
+
+}  // namespace dropstack

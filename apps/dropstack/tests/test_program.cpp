@@ -1,0 +1,144 @@
+// dropstack.exe started as its own process: its window and where it sits, its picture on the screen, which
+// presses drag it, its menu and its exit code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "testkit.h"
+
+namespace {
+
+const char* const CLASS_NAME = "Window";
+
+// With no sound device the program says so once and plays on: such a box is dismissed.
+void dismiss_sound_box() {
+    if (HWND box = FindWindowA("#32770", "ERROR")) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+struct Started {
+    testkit::Program p{"dropstack", CLASS_NAME};
+    Started() {
+        testkit::wait_for([&] {
+            dismiss_sound_box();
+            return false;
+        }, 300);
+    }
+};
+
+RECT client_on_screen(HWND w) {
+    RECT r;
+    GetClientRect(w, &r);
+    POINT a = {0, 0};
+    ClientToScreen(w, &a);
+    return RECT{a.x, a.y, a.x + r.right, a.y + r.bottom};
+}
+
+POINT screen_point(HWND w, int x, int y) {
+    POINT p = {x, y};
+    ClientToScreen(w, &p);
+    return p;
+}
+
+// Whether the screen shows the frame bitmap everywhere outside the picture area, except where the spare
+// balls sit.
+bool frame_shows(HWND w, const testkit::Canvas& frame) {
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(client_on_screen(w)));
+    for (int y = 0; y < 460; ++y)
+        for (int x = 0; x < 344; ++x) {
+            if (x >= 22 && x < 322 && y >= 20 && y < 420) continue;
+            if (x >= 175 && x < 261 && y >= 430 && y < 442) continue;
+            if (shot->pixel(x, y) != frame.pixel(x, y)) return false;
+        }
+    return true;
+}
+
+bool moved_to(HWND w, LONG left, LONG top, DWORD ms) {
+    return testkit::wait_for([&] {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r.left == left && r.top == top;
+    }, ms);
+}
+
+}  // namespace
+
+TEST(DropstackProgram, CentredPopupWithTheFrameOverTheCourtAndExitCodeZero) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_NE(w, nullptr) << "no window of class " << CLASS_NAME;
+    char title[64] = {};
+    GetWindowTextA(w, title, sizeof title);
+    EXPECT_STREQ(title, "VELDARION Blocks");
+    EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & (WS_POPUP | WS_CAPTION), static_cast<LONG>(WS_POPUP));
+    RECT c, r;
+    GetClientRect(w, &c);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(c.right, 344);
+    EXPECT_EQ(c.bottom, 460);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+
+    std::unique_ptr<testkit::Canvas> frame(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(131)));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        dismiss_sound_box();
+        return frame_shows(w, *frame);
+    }, 10000)) << "the frame never covered the edge of the court";
+
+    PostMessageA(w, WM_COMMAND, 104, 0);  // about: does nothing
+    EXPECT_EQ(s.p.wait_exit(300), static_cast<DWORD>(STILL_ACTIVE));
+    PostMessageA(w, WM_COMMAND, 105, 0);
+    EXPECT_EQ(s.p.wait_exit(5000), 0u) << "exit code after the exit command";
+}
+
+TEST(DropstackProgram, RestartButtonNeverDragsAndOtherPressesDo) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_NE(w, nullptr);
+    RECT before;
+    GetWindowRect(w, &before);
+    // The restart button's rectangle, during the start screen: no drag.
+    POINT from = screen_point(w, 172, 250);
+    testkit::drag(from.x, from.y, from.x + 40, from.y + 30);
+    EXPECT_FALSE(moved_to(w, before.left + 40, before.top + 30, 500)) << "the restart rectangle dragged the window";
+    RECT still;
+    GetWindowRect(w, &still);
+    EXPECT_EQ(still.left, before.left);
+    EXPECT_EQ(still.top, before.top);
+
+    // The next-stage button with no result showing, and the court elsewhere: both drag.
+    from = screen_point(w, 300, 400);
+    testkit::drag(from.x, from.y, from.x + 40, from.y + 30);
+    EXPECT_TRUE(moved_to(w, before.left + 40, before.top + 30, 2000)) << "the next-stage place did not drag";
+    from = screen_point(w, 60, 60);
+    testkit::drag(from.x, from.y, from.x - 20, from.y - 10);
+    EXPECT_TRUE(moved_to(w, before.left + 20, before.top + 20, 2000)) << "the court did not drag";
+}
+
+TEST(DropstackProgram, RightButtonOpensTheFileMenu) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_NE(w, nullptr);
+    POINT at = screen_point(w, 100, 100);
+    testkit::click(at.x, at.y, false);
+    HWND menu = nullptr;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        menu = FindWindowA("#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    }, 3000)) << "no popup menu";
+    // What it shows: the first popup of menu 109, whose one item is the exit command.
+    HMENU bar = LoadMenuW(s.p.resources(), MAKEINTRESOURCEW(109));
+    ASSERT_NE(bar, nullptr);
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 1);
+    EXPECT_EQ(GetMenuItemID(file, 0), 105u);
+    wchar_t text[32] = {};
+    GetMenuStringW(file, 0, text, 32, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"退出(&X)");
+    GetMenuStringW(bar, 1, text, 32, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"帮助(&H)");
+    DestroyMenu(bar);
+    if (menu) testkit::click(at.x + 20, at.y + 10);  // the item itself
+    EXPECT_EQ(s.p.wait_exit(5000), 0u) << "choosing exit did not end the program";
+}

@@ -1,0 +1,745 @@
+// dropstack's rules on their own: layouts, bounces, the paddle, losses and continues, tile drops, the
+// shake, explosions, a scripted player through all four stages, the key table, the pacer and the mouse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "blocks_game.h"
+#include "common/random.h"
+
+using namespace dropstack;
+
+namespace {
+
+std::vector<int> heard;
+void record(int sfx) { heard.push_back(sfx); }
+std::vector<int> loaded;
+void record_load(int level) { loaded.push_back(level); }
+
+int count(int sfx) {
+    int n = 0;
+    for (int s : heard) n += s == sfx;
+    return n;
+}
+
+struct Rules : ::testing::Test {
+    BlocksGame g;
+    void SetUp() override {
+        heard.clear();
+        loaded.clear();
+        seed_random_b(12345);
+        init_game(g);
+        g.sound = record;
+        g.load_stage = record_load;
+        new_game(g);
+    }
+    // Play with only the given bricks standing (indexes), one spare brick far away so the stage goes on.
+    void only_bricks(std::initializer_list<int> alive, bool keep_spare = true) {
+        for (int i = 0; i < BRICK_COUNT; ++i) g.brick_alive[i] = 0;
+        g.bricks_left = 0;
+        for (int i : alive) g.brick_alive[i] = 1, ++g.bricks_left;
+        if (keep_spare) g.brick_alive[0] = 1, ++g.bricks_left;  // row 0, column 0: out of the way
+        g.state = PLAYING;
+        g.launched = 1;
+        g.drop_counter = 9;  // no tile drops: the draws stay predictable
+    }
+    // The ball placed so that after this tick's move it is at (x, y).
+    void ball_lands_at(int x, int y, int dx, int dy) {
+        g.ball_dx = static_cast<std::int16_t>(dx);
+        g.ball_dy = static_cast<std::int16_t>(dy);
+        g.ball_x = static_cast<std::int16_t>(x - dx);
+        g.ball_y = static_cast<std::int16_t>(y - dy);
+    }
+};
+
+int cell_x(int i) { return LEFT_WALL + CELL * (i % GRID); }
+int cell_y(int i) { return TOP_WALL + CELL * (i / GRID); }
+
+}  // namespace
+
+TEST(Layouts, BrickCountsMatchTheStageTable) {
+    const int expected[STAGE_COUNT] = {73, 112, 173, 104};
+    for (int s = 0; s < STAGE_COUNT; ++s) {
+        int n = 0;
+        for (int i = 0; i < BRICK_COUNT; ++i) n += layout_value(s, i) > 0;
+        EXPECT_EQ(n, expected[s]) << "stage " << s + 1;
+        EXPECT_EQ(STAGES[s].bricks, expected[s]);
+        BlocksGame g;
+        init_game(g);
+        g.level = static_cast<std::int16_t>(s);
+        setup_stage(g);
+        EXPECT_EQ(g.bricks_left, expected[s]) << "stage " << s + 1;
+    }
+    EXPECT_EQ(layout_value(3, 1), 4);   // stage 4, row 0, column 1
+    EXPECT_EQ(layout_value(3, 5 * 20), 4);
+    EXPECT_EQ(layout_value(0, 7 * 20 + 7), 3);
+    EXPECT_EQ(layout_value(0, 0), 0);
+}
+
+TEST(Layouts, TilesTogetherShowTheWholeCover) {
+    for (int k = 0; k < TILE_COUNT; ++k) {
+        EXPECT_EQ(tile_rest_x(k) - tile_source_x(k), COVER_X) << k;
+        EXPECT_EQ(tile_rest_y(k) - tile_source_y(k), COVER_Y) << k;
+    }
+    EXPECT_EQ(tile_rest_x(0), 267);
+    EXPECT_EQ(tile_rest_y(0), 323);
+    EXPECT_EQ(tile_source_x(19), 0);  // i = 4, j = 3: the top-left tile
+    EXPECT_EQ(tile_source_y(19), 0);
+    EXPECT_EQ(tile_source_x(0) + TILE_W, COVER_W);
+    EXPECT_EQ(tile_source_y(0) + TILE_H, COVER_H);
+}
+
+TEST_F(Rules, NewGameStartsStageOneResting) {
+    EXPECT_EQ(g.state, STAGE_START);
+    EXPECT_EQ(g.level, 0);
+    EXPECT_EQ(g.lives, 2);
+    EXPECT_EQ(g.paddle_x, 140);
+    EXPECT_EQ(g.ball_x, 158);
+    EXPECT_EQ(g.ball_y, 372);
+    EXPECT_EQ(g.ball_dx, -4);
+    EXPECT_EQ(g.ball_dy, -4);
+    EXPECT_EQ(loaded, std::vector<int>{0});
+    for (int t = 0; t < START_TICKS; ++t) tick(g);
+    EXPECT_EQ(g.state, STAGE_START);
+    tick(g);
+    EXPECT_EQ(g.state, PLAYING);
+    EXPECT_EQ(g.state_timer, 0);
+}
+
+TEST_F(Rules, BrickBounceTable) {
+    const int b = 5 * GRID + 10, x = cell_x(b), y = cell_y(b);
+    enum { KEEP = 99, LEFT3 = 100, RIGHT2 = 101 };  // LEFT3: rand % 3 - 4; RIGHT2: 3 + rand % 2
+    struct Case {
+        const char* where;
+        int bx, by;       // ball position after the move
+        int want_dx, want_dy;
+    } cases[] = {
+        {"left and above", x - 15, y - 15, LEFT3, -3},
+        {"right and above", x + 10, y - 15, RIGHT2, -3},
+        {"left and below", x - 15, y + 10, LEFT3, 3},
+        {"right and below", x + 10, y + 10, RIGHT2, 3},
+        {"above", x - 3, y - 15, KEEP, -3},
+        {"below", x - 3, y + 10, KEEP, 3},
+        {"left", x - 15, y - 3, LEFT3, KEEP},
+        {"right", x + 10, y - 3, 3, KEEP},
+        {"centre within 7 pixels", x - 3, y - 3, KEEP, KEEP},
+        {"exactly 7 left and 7 above", x - 10, y - 10, KEEP, KEEP},
+        {"exactly 7 right and 7 below", x + 4, y + 4, KEEP, KEEP},
+        {"8 left", x - 11, y - 3, LEFT3, KEEP},
+        {"8 below", x - 3, y + 5, KEEP, 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        only_bricks({b});
+        ball_lands_at(c.bx, c.by, 2, 4);
+        seed_random_b(777);
+        next_random_b();  // the tile-drop draw comes first
+        const int r = next_random_b();
+        seed_random_b(777);
+        tick(g);
+        const int dx = c.want_dx == KEEP ? 2 : c.want_dx == LEFT3 ? r % 3 - 4 : c.want_dx == RIGHT2 ? 3 + r % 2 : c.want_dx;
+        const int dy = c.want_dy == KEEP ? 4 : c.want_dy;
+        EXPECT_FALSE(g.brick_alive[b]) << c.where;
+        EXPECT_EQ(g.ball_dx, dx) << c.where;
+        EXPECT_EQ(g.ball_dy, dy) << c.where;
+        EXPECT_EQ(count(SFX_BRICK), 1) << c.where;
+    }
+}
+
+TEST_F(Rules, TwoBricksInOneTickBothBreakAndTheLaterBounceStands) {
+    const int a = 6 * GRID + 8, b = a + 2, x = cell_x(a), y = cell_y(a);
+    only_bricks({a, b});
+    g.drop_counter = 0;
+    ball_lands_at(x + 13, y + 10, 2, -4);  // spans the gap: right of and below a, left of and below b
+    seed_random_b(4242);
+    int r[8];
+    for (int& v : r) v = next_random_b();
+    seed_random_b(4242);
+    tick(g);
+    EXPECT_FALSE(g.brick_alive[a]);
+    EXPECT_FALSE(g.brick_alive[b]);
+    EXPECT_EQ(count(SFX_BRICK), 2);
+    EXPECT_TRUE(g.explosion_active[0] && g.explosion_active[1]);
+    EXPECT_EQ(g.explosion_x[0], x - 10);
+    EXPECT_EQ(g.explosion_x[1], x + 30 - 10);
+    EXPECT_EQ(g.explosion_cursor, 2);
+    // Each hit draws its tile chance (and, on a 0 below the limit, i and j of the tile) before its bounce.
+    int n = 0, drops = 0;
+    auto hit = [&] {
+        if (r[n++] % 7 == 0) {
+            drops++;
+            n += 2;  // no tile is falling yet, so the first draw is taken
+        }
+    };
+    hit();
+    n++;  // a's bounce
+    hit();
+    const int later = r[n];
+    EXPECT_EQ(g.ball_dx, later % 3 - 4) << "b's bounce (left and below) must stand";
+    EXPECT_EQ(g.ball_dy, 3);
+    EXPECT_EQ(count(SFX_PANEL), drops);
+    EXPECT_EQ(g.drop_counter, drops);
+}
+
+TEST_F(Rules, PaddleOffsetTable) {
+    struct Case {
+        int c, dx_before, dx_after;
+    } cases[] = {
+        {29, 2, 4}, {16, 2, 4}, {15, 2, 3}, {6, -2, 3}, {5, 2, 2}, {1, -2, -2}, {0, 2, -2}, {0, -3, 3},
+        {-1, 2, 2}, {-5, -2, -2}, {-6, 2, -3}, {-15, 2, -3}, {-16, 2, -4}, {-29, 2, -4},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        only_bricks({});
+        g.paddle_x = 140;
+        g.paddle_cooldown = 9;
+        ball_lands_at(140 + 11 + k.c, 380, k.dx_before, 4);
+        tick(g);
+        EXPECT_EQ(g.ball_dx, k.dx_after) << "c = " << k.c;
+        EXPECT_EQ(g.ball_dy, -4) << "c = " << k.c;
+        EXPECT_EQ(g.paddle_cooldown, 0) << "c = " << k.c;
+        EXPECT_EQ(count(SFX_PADDLE), 1) << "c = " << k.c;
+    }
+}
+
+TEST_F(Rules, PaddleBouncesAtMostOnceEveryTenTicks) {
+    only_bricks({});
+    g.paddle_cooldown = 10;
+    std::vector<int> bounce_ticks;
+    for (int t = 0; t < 35; ++t) {
+        // Hold the ball in the paddle's band, falling onto the paddle's middle.
+        ball_lands_at(150, 376, 1, 1);
+        const size_t before = heard.size();
+        tick(g);
+        for (size_t k = before; k < heard.size(); ++k)
+            if (heard[k] == SFX_PADDLE) bounce_ticks.push_back(t);
+    }
+    // The first bounce was ready at once (cooldown 10 capped); then one every 10 ticks.
+    EXPECT_EQ(bounce_ticks, (std::vector<int>{0, 10, 20, 30}));
+}
+
+TEST_F(Rules, SideEntryBouncesOnlyInsideTheBand) {
+    struct Case {
+        int y;
+        bool bounces;
+    } cases[] = {{368, false}, {369, true}, {376, true}, {384, true}, {385, false}};
+    for (const Case& k : cases) {
+        SetUp();
+        only_bricks({});
+        g.paddle_x = 140;
+        g.paddle_cooldown = 10;
+        // From the left, moving right and level: x 118 overlaps the paddle (118 + 19 > 140).
+        ball_lands_at(122, k.y, 4, 3);
+        tick(g);
+        EXPECT_EQ(count(SFX_PADDLE), k.bounces ? 1 : 0) << "y = " << k.y;
+        EXPECT_EQ(g.ball_dy, k.bounces ? -3 : 3) << "y = " << k.y;
+    }
+}
+
+TEST_F(Rules, WallsReflectAndClamp) {
+    only_bricks({});
+    ball_lands_at(20, 200, -3, 3);
+    tick(g);
+    EXPECT_EQ(g.ball_x, 22);
+    EXPECT_EQ(g.ball_dx, 3);
+    ball_lands_at(305, 200, 3, 3);
+    tick(g);
+    EXPECT_EQ(g.ball_x, 303);
+    EXPECT_EQ(g.ball_dx, -3);
+    ball_lands_at(100, 18, 3, -4);
+    tick(g);
+    EXPECT_EQ(g.ball_y, 20);
+    EXPECT_EQ(g.ball_dy, 4);
+    EXPECT_EQ(count(SFX_WALL), 3);
+}
+
+TEST_F(Rules, LossGameOverAndContinueKeepTheBricks) {
+    only_bricks({45, 46, 47}, false);
+    g.brick_alive[46] = 0;  // one already broken
+    g.bricks_left = 2;
+    for (int lost = 1; lost <= 3; ++lost) {
+        g.state = PLAYING;
+        g.launched = 1;
+        g.paddle_x = 200;
+        ball_lands_at(100, 421, 3, 4);
+        tick(g);
+        EXPECT_EQ(g.lives, 2 - lost);
+        EXPECT_EQ(g.launched, 0);
+        EXPECT_EQ(g.paddle_x, 140);
+        EXPECT_EQ(g.ball_x, 158);
+        EXPECT_EQ(g.ball_y, 372);
+        EXPECT_EQ(g.ball_dx, -4);
+        EXPECT_EQ(g.ball_dy, -4);
+        if (lost < 3) {
+            EXPECT_EQ(g.state, PLAYING);
+            EXPECT_EQ(heard.back(), SFX_MISS);
+        }
+    }
+    EXPECT_EQ(g.state, GAME_OVER);
+    EXPECT_EQ(g.result_showing, 1);
+    EXPECT_EQ(heard.back(), SFX_GAME_OVER);
+    tick(g);
+    EXPECT_EQ(g.mouse_mode, 3);
+    EXPECT_EQ(g.state, GAME_OVER) << "no restart without a request";
+
+    EXPECT_TRUE(mouse_press(g, 172, 250));
+    tick(g);
+    EXPECT_EQ(g.state, STAGE_START);
+    EXPECT_EQ(g.lives, 2);
+    EXPECT_EQ(g.level, 0);
+    EXPECT_EQ(g.bricks_left, 2);
+    EXPECT_TRUE(g.brick_alive[45] && g.brick_alive[47]);
+    EXPECT_FALSE(g.brick_alive[46]);
+    EXPECT_EQ(g.mouse_mode, 0);
+    EXPECT_EQ(g.restart_requested, 0);
+    EXPECT_EQ(g.result_showing, 0);
+}
+
+TEST_F(Rules, ShakeReturnsEveryPositionExactly) {
+    const int b = 8 * GRID + 5;
+    only_bricks({b, 150, 151, 300});
+    g.drop_counter = 0;
+    std::int16_t tx[TILE_COUNT], ty[TILE_COUNT], bx[BRICK_COUNT], by[BRICK_COUNT];
+    std::memcpy(tx, g.tile_x, sizeof tx);
+    std::memcpy(ty, g.tile_y, sizeof ty);
+    std::memcpy(bx, g.brick_x, sizeof bx);
+    std::memcpy(by, g.brick_y, sizeof by);
+    ball_lands_at(cell_x(b), cell_y(b) + 10, 0 + 1, 1);
+    tick(g);
+    ASSERT_FALSE(g.brick_alive[b]);
+    bool moved = false;
+    for (int t = 0; t < SHAKE_TICKS && g.shaking; ++t) {
+        moved |= g.shake_offset != 0;
+        EXPECT_EQ(g.brick_x[150], bx[150] - g.shake_offset);
+        EXPECT_EQ(g.brick_y[150], by[150] - g.shake_offset);
+        g.ball_x = 250, g.ball_y = 250, g.ball_dx = 1, g.ball_dy = 1;  // nowhere near a brick
+        tick(g);
+    }
+    EXPECT_TRUE(moved) << "the shake never displaced anything";
+    EXPECT_FALSE(g.shaking);
+    EXPECT_EQ(g.shake_offset, 0);
+    for (int k = 0; k < TILE_COUNT; ++k) {
+        if (g.tile_falling[k]) continue;
+        EXPECT_EQ(g.tile_x[k], tx[k]) << "tile " << k;
+        EXPECT_EQ(g.tile_y[k], ty[k]) << "tile " << k;
+    }
+    for (int i = 0; i < BRICK_COUNT; ++i) {
+        if (!g.brick_alive[i]) continue;
+        EXPECT_EQ(g.brick_x[i], bx[i]) << "brick " << i;
+        EXPECT_EQ(g.brick_y[i], by[i]) << "brick " << i;
+    }
+}
+
+TEST_F(Rules, LosingTheBallEndsTheShakeInPlace) {
+    only_bricks({150, 300});
+    g.shaking = 1;
+    g.shake_offset = 3;
+    for (int k = 0; k < TILE_COUNT; ++k) g.tile_x[k] += 3, g.tile_y[k] += 3;
+    g.brick_x[150] -= 3, g.brick_y[150] -= 3;
+    g.brick_x[300] -= 3, g.brick_y[300] -= 3;
+    ball_lands_at(100, 430, 2, 4);
+    tick(g);
+    EXPECT_FALSE(g.shaking);
+    EXPECT_EQ(g.shake_offset, 0);
+    EXPECT_EQ(g.tile_x[0], 267);
+    EXPECT_EQ(g.tile_y[0], 323);
+    EXPECT_EQ(g.brick_x[150], cell_x(150));
+    EXPECT_EQ(g.brick_y[300], cell_y(300));
+}
+
+TEST_F(Rules, ExplosionCursorMovesPastABusySlot) {
+    const int b = 9 * GRID + 9;
+    only_bricks({b});
+    g.explosion_active[3] = 1;
+    g.explosion_x[3] = 77;
+    g.explosion_cursor = 3;
+    ball_lands_at(cell_x(b), cell_y(b), 1, 1);
+    tick(g);
+    EXPECT_FALSE(g.brick_alive[b]);
+    EXPECT_EQ(g.explosion_x[3], 77) << "a busy slot keeps its explosion";
+    EXPECT_EQ(g.explosion_cursor, 4);
+    EXPECT_EQ(count(SFX_BRICK), 1);
+    // The cursor wraps from 9 to 0.
+    g.explosion_cursor = 9;
+    g.brick_alive[b + 1] = 1;
+    ++g.bricks_left;
+    ball_lands_at(cell_x(b + 1), cell_y(b + 1), 1, 1);
+    tick(g);
+    EXPECT_EQ(g.explosion_cursor, 0);
+    EXPECT_TRUE(g.explosion_active[9]);
+    EXPECT_EQ(g.explosion_x[9], cell_x(b + 1) - 10);
+}
+
+TEST_F(Rules, ExplosionAdvancesOnePaintAtATimeFor64Paints) {
+    start_explosion(g, 100, 100);
+    ScreenPlan plan;
+    int seen = 0;
+    for (int p = 0; p < 70; ++p) {
+        const bool was_active = g.explosion_active[0];
+        const int frame = g.explosion_frame[0];
+        plan_screen(g, plan);
+        if (!was_active) continue;
+        ++seen;
+        const Blit& last = plan.blit[plan.count - 1];  // the start screen before 50 draws nothing after it
+        EXPECT_EQ(last.sx, 32 * (frame % 4)) << "paint " << p;
+        EXPECT_EQ(last.sy, 104 + 32 * (frame / 4)) << "paint " << p;
+        EXPECT_EQ(frame, p / 4) << "paint " << p;
+        EXPECT_EQ(last.x, 90);
+    }
+    EXPECT_EQ(seen, 64);
+    EXPECT_FALSE(g.explosion_active[0]);
+}
+
+TEST_F(Rules, StageSoundsComeFromThePaintAtTheirTimers) {
+    ScreenPlan plan;
+    struct Case {
+        int state, level, timer, sfx;
+    } cases[] = {
+        {STAGE_START, 0, 49, SFX_NONE}, {STAGE_START, 0, 50, SFX_START}, {STAGE_START, 2, 51, SFX_NONE},
+        {STAGE_CLEAR, 0, 109, SFX_NONE}, {STAGE_CLEAR, 1, 110, SFX_CLEAR}, {STAGE_CLEAR, 2, 110, SFX_CLEAR},
+        {STAGE_CLEAR, 3, 110, SFX_NONE}, {STAGE_CLEAR, 3, 2, SFX_CLEAR}, {STAGE_CLEAR, 0, 2, SFX_NONE},
+        {GAME_OVER, 0, 50, SFX_NONE},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        g.state = static_cast<std::int16_t>(c.state);
+        g.level = static_cast<std::int16_t>(c.level);
+        g.state_timer = static_cast<std::int16_t>(c.timer);
+        plan_screen(g, plan);
+        EXPECT_EQ(heard, c.sfx == SFX_NONE ? std::vector<int>{} : std::vector<int>{c.sfx})
+            << "state " << c.state << " level " << c.level << " timer " << c.timer;
+    }
+}
+
+TEST_F(Rules, CaptionsFollowTheScreenTimer) {
+    ScreenPlan plan;
+    auto shows = [&](int sx, int sy) {
+        for (int k = 0; k < plan.count; ++k)
+            if (plan.blit[k].sheet == SHEET_CAPTIONS && plan.blit[k].sx == sx && plan.blit[k].sy == sy) return true;
+        return false;
+    };
+    struct Case {
+        int state, level, timer;
+        bool start1, start2, clear1, clear2, next, final_word, end_mark, over, restart;
+    } cases[] = {
+        {STAGE_START, 0, 49, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {STAGE_START, 0, 50, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+        {STAGE_START, 0, 250, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+        {STAGE_CLEAR, 0, 59, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {STAGE_CLEAR, 0, 60, 0, 0, 1, 0, 1, 0, 0, 0, 0},
+        {STAGE_CLEAR, 1, 110, 0, 0, 1, 1, 1, 0, 0, 0, 0},
+        {STAGE_CLEAR, 2, 200, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {STAGE_CLEAR, 3, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0},
+        {STAGE_CLEAR, 3, 200, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+        {GAME_OVER, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        g.state = static_cast<std::int16_t>(c.state);
+        g.level = static_cast<std::int16_t>(c.level);
+        g.state_timer = static_cast<std::int16_t>(c.timer);
+        plan_screen(g, plan);
+        const char* what = c.state == STAGE_START ? "start" : c.state == STAGE_CLEAR ? "clear" : "over";
+        EXPECT_EQ(shows(195, 142), c.start1) << what << " " << c.timer;
+        EXPECT_EQ(shows(6, 276), c.start2) << what << " " << c.timer;
+        EXPECT_EQ(shows(3, 9), c.clear1) << what << " " << c.timer;
+        EXPECT_EQ(shows(3, 143), c.clear2) << what << " " << c.timer;
+        EXPECT_EQ(shows(2, 525), c.next) << what << " " << c.timer;
+        EXPECT_EQ(shows(187, 407), c.final_word) << what << " " << c.timer;
+        EXPECT_EQ(shows(164, 525), c.end_mark) << what << " " << c.timer;
+        EXPECT_EQ(shows(197, 9), c.over) << what << " " << c.timer;
+        EXPECT_EQ(shows(2, 608), c.restart) << what << " " << c.timer;
+    }
+}
+
+TEST_F(Rules, ButtonsHighlightOnlyForTheirOwnScreen) {
+    ScreenPlan plan;
+    auto source_y_of = [&](int sx, int x, int y) {
+        for (int k = 0; k < plan.count; ++k)
+            if (plan.blit[k].sheet == SHEET_CAPTIONS && plan.blit[k].x == x && plan.blit[k].y == y &&
+                (sx < 0 || plan.blit[k].sx == sx))
+                return static_cast<int>(plan.blit[k].sy);
+        return -1;
+    };
+    auto next_source_x = [&] {
+        for (int k = 0; k < plan.count; ++k)
+            if (plan.blit[k].sheet == SHEET_CAPTIONS && plan.blit[k].x == 265) return static_cast<int>(plan.blit[k].sx);
+        return -1;
+    };
+    g.state = STAGE_CLEAR;
+    g.state_timer = 200;
+    mouse_move(g, 300, 400);
+    plan_screen(g, plan);
+    EXPECT_EQ(next_source_x(), 70) << "over the next-stage button";
+    mouse_move(g, 250, 400);
+    plan_screen(g, plan);
+    EXPECT_EQ(next_source_x(), 2) << "beside it";
+    g.state = GAME_OVER;
+    g.mouse_mode = 3;
+    mouse_move(g, 172, 250);
+    plan_screen(g, plan);
+    EXPECT_EQ(source_y_of(2, 116, 230), 656) << "over the restart button";
+    mouse_move(g, 300, 400);
+    plan_screen(g, plan);
+    EXPECT_EQ(source_y_of(2, 116, 230), 608) << "over the next-stage place during game over";
+    g.mouse_mode = 0;  // the tick has not yet seen the game over
+    mouse_move(g, 172, 250);
+    plan_screen(g, plan);
+    EXPECT_EQ(source_y_of(2, 116, 230), 608) << "mouse mode 0 highlights only the next-stage button";
+}
+
+TEST(Mouse, RectanglesAndRequests) {
+    struct Case {
+        int x, y;
+        bool restart, next;
+    } cases[] = {
+        {116, 230, true, false}, {228, 270, true, false}, {115, 250, false, false}, {229, 250, false, false},
+        {172, 229, false, false}, {172, 271, false, false}, {265, 386, false, true}, {321, 420, false, true},
+        {264, 400, false, false}, {322, 400, false, false}, {300, 385, false, false}, {300, 421, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(in_restart_button(c.x, c.y), c.restart) << c.x << ", " << c.y;
+        EXPECT_EQ(in_next_button(c.x, c.y), c.next) << c.x << ", " << c.y;
+    }
+    BlocksGame g;
+    init_game(g);
+    new_game(g);
+    // The restart button takes presses in every state, and they change nothing until game over.
+    EXPECT_TRUE(mouse_press(g, 150, 240));
+    EXPECT_EQ(g.restart_requested, 1);
+    mouse_release(g);
+    EXPECT_EQ(g.restart_requested, 0);
+    // The next-stage button takes presses only while a result shows.
+    EXPECT_FALSE(mouse_press(g, 300, 400));
+    EXPECT_EQ(g.next_requested, 0);
+    g.result_showing = 1;
+    EXPECT_TRUE(mouse_press(g, 300, 400));
+    EXPECT_EQ(g.next_requested, 1);
+    mouse_release(g);
+    EXPECT_EQ(g.next_requested, 0);
+    EXPECT_FALSE(mouse_press(g, 40, 40)) << "elsewhere the window is dragged";
+}
+
+TEST_F(Rules, NextStageWaitsForTheHeldButtonAtTimer200) {
+    g.state = STAGE_CLEAR;
+    g.result_showing = 1;
+    g.state_timer = 0;
+    mouse_press(g, 300, 400);
+    for (int t = 0; t < CLEAR_TICKS; ++t) tick(g);
+    EXPECT_EQ(g.state, STAGE_CLEAR) << "not before the timer has held at 200";
+    EXPECT_EQ(g.state_timer, 200);
+    tick(g);
+    EXPECT_EQ(g.state, STAGE_START);
+    EXPECT_EQ(g.level, 1);
+    EXPECT_EQ(g.next_requested, 0);
+    EXPECT_EQ(g.result_showing, 0);
+    EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(g.bricks_left, 112);
+
+    // A press released before 200 does nothing.
+    g.state = STAGE_CLEAR;
+    g.result_showing = 1;
+    g.state_timer = 0;
+    mouse_press(g, 300, 400);
+    for (int t = 0; t < 100; ++t) tick(g);
+    mouse_release(g);
+    for (int t = 0; t < 300; ++t) tick(g);
+    EXPECT_EQ(g.state, STAGE_CLEAR);
+    EXPECT_EQ(g.level, 1);
+}
+
+TEST_F(Rules, ClearDropsEveryTileWithinAFewSeconds) {
+    g.state = STAGE_CLEAR;
+    g.drop_counter = 3;
+    int ticks = 0;
+    auto all_parked = [&] {
+        for (int k = 0; k < TILE_COUNT; ++k)
+            if (g.tile_y[k] != SCREEN_H || g.tile_falling[k]) return false;
+        return true;
+    };
+    while (!all_parked() && ticks < 2000) tick(g), ++ticks;
+    EXPECT_TRUE(all_parked());
+    EXPECT_LT(ticks, 6 * 65) << "all tiles fall within a few seconds";
+    EXPECT_GE(g.drop_counter, 3 + TILE_COUNT);
+}
+
+// A player that follows the ball with the arrow keys, launches with Space, holds the next-stage button at
+// every clear and the restart button at every game over.
+TEST_F(Rules, ScriptedPlayerClearsAllFourStagesAndStartsStageOneAgain) {
+    KeyTable keys = {};
+    std::uint8_t state[256] = {};
+    int clears = 0, continues = 0, max_play_drops = 0, paddle_hits = 0;
+    long long t = 0;
+    int last_state = g.state;
+    for (; t < 3000000 && clears < 4; ++t) {
+        std::memset(state, 0, sizeof state);
+        if (g.state == PLAYING) {
+            if (!g.launched && t % 2 == 0) state[32] = 0x80;
+            // Aim a few pixels off the middle, a different offset at each bounce, so the paths vary.
+            const int aim = g.ball_x + 9 - PADDLE_W / 2 + ((paddle_hits * 7) % 25 - 12);
+            state[90] = 0x80;
+            if (g.paddle_x < aim - 4) state[39] = 0x80;
+            if (g.paddle_x > aim + 4) state[37] = 0x80;
+        }
+        update_keys(keys, state);
+        handle_keys(g, keys);
+        const size_t before = heard.size();
+        tick(g);
+        for (size_t k = before; k < heard.size(); ++k) paddle_hits += heard[k] == SFX_PADDLE;
+        if (g.state == PLAYING && g.drop_counter > max_play_drops) max_play_drops = g.drop_counter;
+        if (g.state != last_state) {
+            if (g.state == STAGE_CLEAR) {
+                ++clears;
+                EXPECT_LE(max_play_drops, 9) << "stage " << g.level + 1;
+                max_play_drops = 0;
+                mouse_press(g, 300, 400);  // held down until the next stage starts
+            }
+            if (g.state == GAME_OVER) {
+                ++continues;
+                mouse_press(g, 172, 250);
+            }
+            if (g.state == STAGE_START) mouse_release(g);
+            last_state = g.state;
+        }
+    }
+    EXPECT_EQ(clears, 4) << "after " << t << " ticks and " << continues << " continues";
+    // The fourth clear's next request starts stage 1 again.
+    for (int k = 0; k < 300 && g.state == STAGE_CLEAR; ++k) tick(g);
+    EXPECT_EQ(g.state, STAGE_START);
+    EXPECT_EQ(g.level, 0);
+    EXPECT_EQ(g.bricks_left, 73);
+    EXPECT_EQ(loaded, (std::vector<int>{0, 1, 2, 3, 0}));
+}
+
+TEST(Keys, TableOrderAndEdges) {
+    const std::uint8_t codes[KEY_COUNT] = {'A', 'C', 'D', 'I', 'S', 'W', 'X', 'Z', 38, 40, 37, 39, 32, 17, 27, 13};
+    EXPECT_EQ(std::memcmp(KEY_CODES, codes, sizeof codes), 0);
+    KeyTable keys = {};
+    std::uint8_t s[256] = {};
+    s[32] = 0x80;
+    s[39] = 0x81;  // the toggle bit alone means nothing
+    s[37] = 0x01;
+    update_keys(keys, s);
+    EXPECT_EQ(keys.pressed[KEY_SPACE], 1);
+    EXPECT_EQ(keys.held[KEY_SPACE], 1);
+    EXPECT_EQ(keys.held[KEY_RIGHT], 1);
+    EXPECT_EQ(keys.held[KEY_LEFT], 0);
+    update_keys(keys, s);
+    EXPECT_EQ(keys.pressed[KEY_SPACE], 0) << "pressed only in the step it went down";
+    EXPECT_EQ(keys.held[KEY_SPACE], 1);
+    s[32] = 0;
+    update_keys(keys, s);
+    EXPECT_EQ(keys.released[KEY_SPACE], 1);
+    EXPECT_EQ(keys.held[KEY_SPACE], 0);
+    update_keys(keys, s);
+    EXPECT_EQ(keys.released[KEY_SPACE], 0);
+}
+
+TEST_F(Rules, PaddleMovesOnlyWhilePlayingAndZSpeedsUpFromTheNextTick) {
+    KeyTable keys = {};
+    std::uint8_t s[256] = {};
+    s[39] = 0x80;
+    update_keys(keys, s);
+    handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 140) << "the start screen";
+    g.state = PLAYING;
+    handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 145);
+    s['Z'] = 0x80;
+    update_keys(keys, s);
+    handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 150) << "Z sets the speed after this tick's move";
+    handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 158);
+    for (int k = 0; k < 40; ++k) handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 280);
+    s[39] = 0;
+    s[37] = 0x80;
+    update_keys(keys, s);
+    for (int k = 0; k < 60; ++k) handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 22);
+    s[37] = 0x80;
+    s[39] = 0x80;
+    s[32] = 0x80;
+    update_keys(keys, s);
+    handle_keys(g, keys);
+    EXPECT_EQ(g.paddle_x, 22) << "both arrows: right, then left";
+    EXPECT_EQ(g.launched, 1);
+}
+
+// The pacer against a clock whose steps take work_ms each and which sleeps exactly as asked.
+TEST(Pacer, SixtySixPaintedAndOneUnpaintedStepAPacerSecond) {
+    for (int work_ms : {0, 1, 3}) {
+        Pacer p;
+        init_pacer(p, 65);
+        std::uint32_t now = 0xFFFFF000u;  // wraps during the run
+        const std::uint32_t start = now;
+        int painted = 0, unpainted = 0, longest = 0, steps = 0;
+        std::vector<std::uint32_t> unpainted_at;
+        while (now - start < 10000) {
+            now += work_ms;
+            Pace s = pace(p, now);
+            ++steps;
+            if (s.paint)
+                ++painted;
+            else
+                ++unpainted, unpainted_at.push_back(now);
+            if (s.sleep_ms > longest) longest = s.sleep_ms;
+            now += s.sleep_ms;
+        }
+        EXPECT_LE(longest, 15) << "work " << work_ms;
+        EXPECT_GE(unpainted, 9) << "work " << work_ms;
+        EXPECT_LE(unpainted, 11) << "work " << work_ms;
+        // Each pacer second paints 66 steps (frames 1..66 fit in 1000 ms at 15 ms) and lasts about 1005 ms.
+        for (size_t k = 2; k < unpainted_at.size(); ++k) {
+            EXPECT_GE(unpainted_at[k] - unpainted_at[k - 1], 1000u) << "work " << work_ms;
+            EXPECT_LE(unpainted_at[k] - unpainted_at[k - 1], 1020u) << "work " << work_ms;
+        }
+        const double per_second = painted / ((now - start) / 1000.0);
+        EXPECT_GT(per_second, 64.5) << "work " << work_ms;
+        EXPECT_LT(per_second, 66.5) << "work " << work_ms;
+        EXPECT_EQ(p.previous, 66) << "work " << work_ms;
+    }
+}
+
+TEST(Pacer, ALateStepNeverSleeps) {
+    Pacer p;
+    init_pacer(p, 65);
+    pace(p, 5000);  // opens a second at 5000
+    Pace s = pace(p, 5100);  // 100 ms late: the wait is negative
+    EXPECT_TRUE(s.paint);
+    EXPECT_EQ(s.sleep_ms, 0);
+    s = pace(p, 5102);
+    EXPECT_EQ(s.sleep_ms, 0);
+    // A clock that steps back (a wrapped or reset timer) opens a new second instead of sleeping long.
+    s = pace(p, 500);
+    EXPECT_FALSE(s.paint);
+    EXPECT_LE(s.sleep_ms, 15);
+}
+
+// The step at which a pacer second ends paints nothing, so a stage sound due at that timer is lost.
+TEST_F(Rules, AStageSoundDueOnTheUnpaintedStepIsNotHeard) {
+    auto run = [&](int shift) {
+        SetUp();
+        Pacer p;
+        init_pacer(p, 65);
+        std::uint32_t now = 50000;
+        pace(p, now);  // opens the first second
+        // Find how many steps the first second paints, then start the timer so that it reaches 50 on the
+        // step that ends it (shift 0) or one step earlier (shift 1).
+        const int painted_per_second = 66;
+        g.state_timer = static_cast<std::int16_t>(50 - painted_per_second - 1 + shift);
+        ScreenPlan plan;
+        for (int k = 0; k < 80; ++k) {
+            tick(g);
+            now += 1;
+            Pace s = pace(p, now);
+            if (s.paint) plan_screen(g, plan);
+            now += s.sleep_ms;
+        }
+        return count(SFX_START);
+    };
+    EXPECT_EQ(run(0), 0) << "timer 50 on the unpainted step";
+    EXPECT_EQ(run(1), 1) << "timer 50 on a painted step";
+}

@@ -1,0 +1,407 @@
+// dropstack's Win32 side: the sound objects on Wine's DirectSound (ALSA's null device behind it), the
+// no-device path, and the real paint of the game screens read back against what the program's own
+// bitmaps predict.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/random.h"
+#include "dropstack.h"
+#include "sound.h"
+#include "testkit.h"
+
+using namespace dropstack;
+
+namespace {
+
+std::vector<std::string> lines;
+void WINAPI record_line(LPCSTR line) { lines.push_back(line); }
+
+struct Box {
+    std::wstring text, caption;
+    UINT type;
+};
+std::vector<Box> boxes;
+int WINAPI record_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    boxes.push_back(Box{text, caption, type});
+    return IDOK;
+}
+HRESULT WINAPI no_device(LPCGUID, LPDIRECTSOUND* out, LPUNKNOWN) {
+    *out = nullptr;
+    return E_INVALIDARG;
+}
+
+HWND sound_window() {
+    static HWND w = CreateWindowExA(0, "STATIC", "sound", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+    return w;
+}
+
+struct Sound : ::testing::Test {
+    SoundPlatform saved;
+    void SetUp() override {
+        saved = g_sound_platform;
+        g_sound_platform.debug = record_line;
+        g_sound_platform.message_box = record_box;
+        lines.clear();
+        boxes.clear();
+    }
+    void TearDown() override {
+        free_sound();
+        g_sound_platform = saved;
+    }
+};
+
+DWORD status(IDirectSoundBuffer* b) {
+    DWORD s = 0;
+    b->GetStatus(&s);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Sound, InitMakesEightRingsOfTenAndLeavesTheMusicSlotEmpty) {
+    ASSERT_EQ(init_sound(sound_window()), 1) << "Wine's DirectSound on ALSA's null device";
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<std::string> expected = {
+        "DirectSoundCreate OK\n",
+        "DirectSound SetCooperativeLevel OK\n",
+        "Sound Resource not find! - BACK01 -\n",
+        "Could not get wave resource!\n",
+        "Could not create SndObj object\n",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(g_effects[8], nullptr);
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_NE(g_effects[k], nullptr) << "slot " << k;
+        EXPECT_EQ(g_effects[k]->count, 10);
+        EXPECT_EQ(g_effects[k]->current, 0);
+        WaveResource wave;
+        ASSERT_TRUE(find_wave(EFFECT_RESOURCES[k], wave));
+        EXPECT_EQ(g_effects[k]->size, wave.sample_size);
+        // Every buffer of the ring holds the resource's samples.
+        for (int b = 0; b < 10; b += 9) {
+            void *p1, *p2;
+            DWORD n1, n2;
+            IDirectSoundBuffer* buffer = g_effects[k]->buffers[b];
+            ASSERT_EQ(buffer->Lock(0, wave.sample_size, &p1, &n1, &p2, &n2, 0), DS_OK);
+            EXPECT_EQ(n1, wave.sample_size);
+            EXPECT_EQ(std::memcmp(p1, wave.samples, n1), 0) << "slot " << k << " buffer " << b;
+            buffer->Unlock(p1, n1, p2, n2);
+        }
+    }
+    // The lengths of the effects (0.25, 1.94, 0.53, 1.34, 0.51, 0.71, 5.28 and 0.58 s) in samples at
+    // 22050 Hz, two bytes each.
+    const DWORD samples[8] = {5512, 42777, 11686, 29547, 11246, 15656, 116424, 12789};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(g_effects[k]->size, 2 * samples[k]) << "slot " << k;
+}
+
+TEST_F(Sound, ElevenRequestsFillTheRingAndRestartItsNextBuffer) {
+    ASSERT_EQ(init_sound(sound_window()), 1);
+    SndObj* start = g_effects[SFX_START];  // 5.28 s: every voice is still playing at the eleventh request
+    ASSERT_NE(start, nullptr);
+    lines.clear();
+    for (int k = 1; k <= 10; ++k) {
+        play_effect(SFX_START);
+        EXPECT_EQ(start->current, k - 1) << "request " << k;
+        for (int b = 0; b < 10; ++b)
+            EXPECT_EQ((status(start->buffers[b]) & DSBSTATUS_PLAYING) != 0, b < k) << "request " << k << " buffer " << b;
+    }
+    // Let the voices move on, then the eleventh request takes buffer 0 again from its start.
+    Sleep(150);
+    DWORD play1 = 0, write1 = 0, play0 = 0, write0 = 0;
+    start->buffers[1]->GetCurrentPosition(&play1, &write1);
+    play_effect(SFX_START);
+    start->buffers[0]->GetCurrentPosition(&play0, &write0);
+    EXPECT_EQ(start->current, 0);
+    for (int b = 0; b < 10; ++b) EXPECT_NE(status(start->buffers[b]) & DSBSTATUS_PLAYING, 0u) << "buffer " << b;
+    EXPECT_GT(play1, 0u) << "buffer 1 has been playing for 150 ms";
+    EXPECT_LT(play0, play1) << "buffer 0 was rewound";
+    EXPECT_TRUE(lines.empty());
+
+    // A slot that is empty does nothing and says nothing.
+    play_effect(SFX_MUSIC);
+    play_effect(-1);
+    play_effect(EFFECT_SLOTS);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(Sound, OneBufferThatIsPlayingRefusesTheNextRequest) {
+    ASSERT_EQ(init_sound(sound_window()), 1);
+    SndObj* one = sndobj_create(g_sound, EFFECT_RESOURCES[SFX_START], 0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->count, 1) << "a count below 1 becomes 1";
+    lines.clear();
+    EXPECT_TRUE(sndobj_play(one, 0));
+    EXPECT_FALSE(sndobj_play(one, 0));
+    EXPECT_EQ(lines, std::vector<std::string>{"Could not get free buffer for SndObj!\n"});
+    one->buffers[0]->Stop();
+    EXPECT_TRUE(sndobj_play(one, DSBPLAY_LOOPING)) << "looping is allowed with one buffer";
+    EXPECT_FALSE(sndobj_play(g_effects[SFX_WALL], DSBPLAY_LOOPING)) << "but not with a ring";
+    sndobj_destroy(one);
+}
+
+TEST_F(Sound, NoDeviceShowsOneMessageBoxAndLeavesEverySlotEmpty) {
+    g_sound_platform.create = no_device;
+    EXPECT_EQ(init_sound(sound_window()), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"DirectSoundCreate Failed");
+    EXPECT_EQ(boxes[0].caption, L"ERROR");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(g_sound, nullptr);
+    for (SndObj* s : g_effects) EXPECT_EQ(s, nullptr);
+    for (int k = 0; k < EFFECT_SLOTS; ++k) play_effect(k);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(Sound, MissingResourceIsNamedAndMakesNoBuffer) {
+    ASSERT_EQ(init_sound(sound_window()), 1);
+    lines.clear();
+    EXPECT_EQ(make_buffer(g_sound, MAKEINTRESOURCEA(999)), nullptr);
+    const std::vector<std::string> expected = {"Sound Resource not find! - #999 -\n", "Could not get wave resource!\n",
+                                               "Could not load sound buffer!\n"};
+    EXPECT_EQ(lines, expected);
+    lines.clear();
+    EXPECT_FALSE(fill_buffer(nullptr, nullptr, 4));
+    EXPECT_EQ(lines, std::vector<std::string>{"Could not fill sound buffer!\n"});
+}
+
+// ---- the screens ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    Picture(int width, int height) : w(width), h(height), px(width * height, 0) {}
+    std::uint32_t at(int x, int y) const { return px[y * w + x]; }
+};
+
+// One of the program's bitmaps, as the pixels a resource reader sees.
+std::unique_ptr<testkit::Canvas> art(int id) {
+    return std::unique_ptr<testkit::Canvas>(testkit::canvas_of_resource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)));
+}
+
+// What the screen should show, built up from the bitmaps with the placements the game's layout gives.
+struct Want {
+    Picture p{SCREEN_W, SCREEN_H};
+    void put(const testkit::Canvas& src, int sx, int sy, int w, int h, int x, int y, bool keyed = true) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const int dx = x + i, dy = y + j;
+                if (dx < 0 || dy < 0 || dx >= p.w || dy >= p.h) continue;
+                const std::uint32_t s = src.pixel(sx + i, sy + j);
+                if (!keyed || s) p.px[dy * p.w + dx] = s;
+            }
+    }
+};
+
+struct Screens : ::testing::Test {
+    static void SetUpTestSuite() {
+        HINSTANCE self = GetModuleHandleA(nullptr);
+        register_window_class(self);
+        if (!g_app.window) create_main_window(self, SW_SHOWNOACTIVATE);
+        g_app.title.load();
+        g_app.current = &g_app.title;  // what WM_PAINT draws
+    }
+    BlocksGame& g = g_app.title.game;
+    void SetUp() override {
+        ASSERT_NE(g_app.window, nullptr);
+        ASSERT_NE(g_app.surface_dc, nullptr);
+        init_game(g);
+        seed_random_b(99);
+        new_game(g);
+    }
+    // The game task's paint into the off-screen surface, read back.
+    std::unique_ptr<testkit::Canvas> paint() {
+        g_app.title.draw();
+        std::unique_ptr<testkit::Canvas> c(new testkit::Canvas(SCREEN_W, SCREEN_H));
+        BitBlt(c->dc(), 0, 0, SCREEN_W, SCREEN_H, g_app.surface_dc, 0, 0, SRCCOPY);
+        return c;
+    }
+    // The court of this stage: picture, tiles at rest, frame, every standing brick.
+    Want court(int level, bool ball, int lives) {
+        static const int pictures[4] = {109, 138, 141, 142}, covers[4] = {132, 133, 134, 135};
+        static const int colour[4] = {0, 45, 90, 150};
+        auto picture = art(pictures[level]), cover = art(covers[level]), sprites = art(130), frame = art(131);
+        Want w;
+        w.put(*picture, 0, 0, 300, 400, 22, 20, false);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 4; ++j) w.put(*cover, 248 - 62 * i, 306 - 102 * j, 62, 102, g.tile_x[4 * i + j], g.tile_y[4 * i + j]);
+        if (ball) w.put(*sprites, 1, g.spin_frame ? 82 : 61, 19, 20, g.ball_x, g.ball_y);
+        w.put(*frame, 0, 0, 344, 460, 0, 0);
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const int i = 20 * r + c, v = STAGES[level].rows[r][c] - '0';
+                if (g.brick_alive[i]) w.put(*sprites, 15 * (v - 1) + colour[level], 30, 15, 15, g.brick_x[i], g.brick_y[i]);
+            }
+        if (lives >= 0) {
+            const int paddle_x[3] = {43, 86, 0};
+            w.put(*sprites, paddle_x[lives], 17, 42, 11, g.paddle_x, 388);
+            for (int j = 0; j < lives; ++j) w.put(*sprites, 43 + 43 * j, 17, 42, 12, 175 + 43 * j, 430);
+        }
+        return w;
+    }
+    void caption(Want& w, int sx, int sy, int cw, int ch, int x, int y) { w.put(*art(143), sx, sy, cw, ch, x, y); }
+};
+
+::testing::AssertionResult same_picture(const testkit::Canvas& got, const Want& want) {
+    int bad = 0, fx = 0, fy = 0;
+    std::uint32_t g0 = 0, w0 = 0;
+    for (int y = 0; y < want.p.h; ++y)
+        for (int x = 0; x < want.p.w; ++x) {
+            const std::uint32_t a = got.pixel(x, y), b = want.p.at(x, y);
+            if (a != b && bad++ == 0) fx = x, fy = y, g0 = a, w0 = b;
+        }
+    if (!bad) return ::testing::AssertionSuccess();
+    char text[160];
+    snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx, fy,
+             static_cast<unsigned>(g0), static_cast<unsigned>(w0));
+    return ::testing::AssertionFailure() << text;
+}
+
+int differing(const Want& a, const Want& b) {
+    int n = 0;
+    for (size_t k = 0; k < a.p.px.size(); ++k) n += a.p.px[k] != b.p.px[k];
+    return n;
+}
+
+void keep(const testkit::Canvas& c, const char* look) {
+    EXPECT_TRUE(c.save_bmp(testkit::screenshot_path(std::string("dropstack-") + look))) << look;
+}
+
+}  // namespace
+
+TEST_F(Screens, StartWordsAppearAtTheirTimerValues) {
+    struct Case {
+        int timer;
+        bool first, second;
+        const char* look;
+    } cases[] = {{49, false, false, nullptr}, {50, true, false, nullptr}, {249, true, false, nullptr},
+                 {250, true, true, "start"}, {400, true, true, nullptr}};
+    for (const Case& c : cases) {
+        g.state_timer = static_cast<std::int16_t>(c.timer);
+        auto shot = paint();
+        Want want = court(0, true, 2);
+        if (c.first) caption(want, 195, 142, 173, 100, 172 - 86, 100);
+        if (c.second) caption(want, 6, 276, 170, 99, 172 - 85, 210);
+        EXPECT_TRUE(same_picture(*shot, want)) << "timer " << c.timer;
+        if (c.look) keep(*shot, c.look);
+    }
+    // The words are really there: the picture with them differs from the bare court.
+    Want bare = court(0, true, 2), worded = court(0, true, 2);
+    caption(worded, 195, 142, 173, 100, 86, 100);
+    EXPECT_GT(differing(bare, worded), 2000);
+}
+
+TEST_F(Screens, PlayWithABrokenBrickAnExplosionAndAFallingTile) {
+    g.level = 2;
+    setup_stage(g);
+    g_app.title.load_stage(2);
+    g.state = PLAYING;
+    g.lives = 1;
+    g.brick_alive[4 * 20 + 6] = 0;
+    g.ball_x = 120, g.ball_y = 200, g.spin_frame = 1;
+    g.tile_falling[6] = 1;
+    g.tile_y[6] = static_cast<std::int16_t>(g.tile_y[6] + 60);
+    start_explosion(g, 22 + 15 * 6, 20 + 15 * 4);
+    auto shot = paint();
+    Want want = court(2, true, 1);
+    want.put(*art(130), 0, 104, 32, 32, 22 + 90 - 10, 20 + 60 - 10);
+    EXPECT_TRUE(same_picture(*shot, want));
+    keep(*shot, "play");
+    // Four paints per explosion frame.
+    for (int k = 0; k < 3; ++k) paint();
+    EXPECT_EQ(g.explosion_frame[0], 1);
+    g_app.title.load_stage(0);
+}
+
+TEST_F(Screens, ClearScreenAndItsNextStageButton) {
+    for (int level : {0, 3}) {
+        g.level = static_cast<std::int16_t>(level);
+        setup_stage(g);
+        g_app.title.load_stage(level);
+        for (int i = 0; i < BRICK_COUNT; ++i) g.brick_alive[i] = 0;
+        g.state = STAGE_CLEAR;
+        g.state_timer = 150;
+        g.tile_falling[0] = 1;
+        g.tile_y[0] = 400;
+        mouse_move(g, 300, 400);  // over the next-stage button
+        auto shot = paint();
+        Want want = court(level, false, -1);
+        if (level < 3) {
+            caption(want, 3, 9, 174, 100, 172 - 87, 100);
+            caption(want, 3, 143, 173, 99, 172 - 86, 210);
+            caption(want, 70, 525, 56, 34, 265, 386);
+        } else {
+            caption(want, 187, 407, 248, 95, 172 - 124, 230 - 47);
+            caption(want, 164, 525, 31, 33, 290, 387);
+        }
+        EXPECT_TRUE(same_picture(*shot, want)) << "stage " << level + 1;
+        keep(*shot, level < 3 ? "clear" : "final");
+    }
+    g_app.title.load_stage(0);
+}
+
+TEST_F(Screens, RestartButtonHighlightsOnlyInMouseModeThree) {
+    g.lives = -1;
+    g.state = GAME_OVER;
+    struct Case {
+        int mode, x, y;
+        bool lit;
+        const char* look;
+    } cases[] = {{3, 172, 250, true, "game-over"}, {3, 100, 250, false, nullptr}, {0, 172, 250, false, nullptr},
+                 {3, 300, 400, false, nullptr}};
+    for (const Case& c : cases) {
+        g.mouse_mode = static_cast<std::int16_t>(c.mode);
+        mouse_move(g, c.x, c.y);
+        auto shot = paint();
+        Want want = court(0, false, -1);
+        caption(want, 197, 9, 171, 99, 172 - 85, 230 - 109);
+        caption(want, 2, c.lit ? 656 : 608, 112, 40, 172 - 56, 230);
+        EXPECT_TRUE(same_picture(*shot, want)) << "mode " << c.mode << " at (" << c.x << ", " << c.y << ")";
+        if (c.look) keep(*shot, c.look);
+    }
+}
+
+TEST_F(Screens, TheFrameIsBlackExactlyOverThePictureArea) {
+    auto frame = art(131);
+    ASSERT_TRUE(frame);
+    int black_outside = 0, coloured_inside = 0;
+    for (int y = 0; y < 460; ++y)
+        for (int x = 0; x < 344; ++x) {
+            const bool inside = x >= 22 && x < 322 && y >= 20 && y < 420;
+            const bool black = frame->pixel(x, y) == 0;
+            black_outside += !inside && black;
+            coloured_inside += inside && !black;
+        }
+    EXPECT_EQ(black_outside, 0);
+    EXPECT_EQ(coloured_inside, 0);
+}
+
+TEST_F(Screens, PaintsGiveBackEveryGdiObject) {
+    // Painting and the stage loads, with the process's GDI handles all but used up: a paint or a load
+    // that kept a handle would soon find none left.
+    std::vector<HRGN> hoard;
+    for (HRGN r; hoard.size() < 200000 && (r = CreateRectRgn(0, 0, 1, 1)) != nullptr;) hoard.push_back(r);
+    ASSERT_LT(hoard.size(), 200000u) << "no GDI handle limit found";
+    for (int k = 0; k < 40; ++k) DeleteObject(hoard.back()), hoard.pop_back();
+    g.state_timer = 300;
+    for (int k = 0; k < 300; ++k) {
+        if (k % 50 == 0) g_app.title.load_stage((k / 50) % 4);
+        InvalidateRect(g_app.window, nullptr, FALSE);
+        UpdateWindow(g_app.window);
+    }
+    g_app.title.load_stage(0);
+    auto shot = paint();
+    for (HRGN r : hoard) DeleteObject(r);
+    Want want = court(0, true, 2);
+    caption(want, 195, 142, 173, 100, 86, 100);
+    caption(want, 6, 276, 170, 99, 87, 210);
+    EXPECT_TRUE(same_picture(*shot, want)) << "after 300 paints and six stage loads with 40 GDI handles free";
+}
