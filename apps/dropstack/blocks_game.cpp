@@ -440,6 +440,7 @@ Pace pace(Pacer& p, std::uint32_t now) {
                            static_cast<std::int32_t>(p.second_start - now) - 2;
     if (wait >= 10) out.sleep_ms = static_cast<int>(wait);
     p.last = now;
+    p.last_sleep = out.sleep_ms;
     return out;
 }
 

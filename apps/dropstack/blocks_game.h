@@ -177,6 +177,7 @@ struct Pacer {
     int frames;                // painted in the current second
     int previous;              // painted in the previous second
     std::uint32_t last;        // time of the last call
+    int last_sleep;            // the sleep the last call asked for
 };
 struct Pace {
     bool paint;   // this step is painted

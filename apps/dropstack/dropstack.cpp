@@ -118,7 +118,8 @@ static void on_paint(HWND window) {
     HDC dc = BeginPaint(window, &ps);
     if (g_app.current && g_app.surface_dc) {
         g_app.current->draw();
-        BitBlt(dc, 0, 0, g_app.surface.w, g_app.surface.h, g_app.surface_dc, 0, 0, SRCCOPY);
+        // The window shows its client area of the surface; the rest of it lies outside the window.
+        BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, g_app.surface_dc, 0, 0, SRCCOPY);
     }
     EndPaint(window, &ps);
 }

@@ -27,6 +27,7 @@ extern const wchar_t WINDOW_TITLE[];  // "VELDARION Blocks"
 struct Image {
     HBITMAP bitmap;
     Pixels pixels;
+    RunIndex runs;  // its opaque runs, for keyed copies
 };
 bool load_image(HINSTANCE instance, int id, Image& image);  // replaces what image held
 void free_image(Image& image);
@@ -59,7 +60,7 @@ struct BaseTask : Task {
 // The game.
 struct TitleTask : Task {
     BlocksGame game;
-    Image picture = {}, sprites = {}, frame = {}, cover = {}, captions = {};
+    Image picture, sprites, frame, cover, captions;
     ScreenPlan plan;
     TitleTask() : Task("Title", GAME_RATE) { init_game(game); }
     void load() override;

@@ -8,7 +8,10 @@ namespace dropstack {
 
 void free_image(Image& image) {
     if (image.bitmap) DeleteObject(image.bitmap);
-    image = Image{};
+    image.bitmap = nullptr;
+    image.pixels = Pixels{nullptr, 0, 0, 0};
+    image.runs.row.clear();
+    image.runs.run.clear();
 }
 
 bool load_image(HINSTANCE instance, int id, Image& image) {
@@ -38,6 +41,7 @@ bool load_image(HINSTANCE instance, int id, Image& image) {
         GdiFlush();
         image.bitmap = copy;
         image.pixels = Pixels{static_cast<std::uint32_t*>(bits), b.bmWidth, b.bmHeight, b.bmWidth};
+        index_runs(image.pixels, image.runs);
     }
     DeleteDC(src);
     DeleteDC(dst);
@@ -68,13 +72,24 @@ void TitleTask::release() {
 
 void TitleTask::paint(const Pixels& target) {
     GdiFlush();
-    fill_pixels(target, 0);
+    // Only the window's part of the desktop-sized surface is ever copied to the window, and the opaque
+    // picture with the frame round it covers all of that: it is cleared only when one of them is missing.
+    if (picture.pixels.w < PICTURE_W || picture.pixels.h < PICTURE_H || frame.pixels.w < SCREEN_W ||
+        frame.pixels.h < SCREEN_H) {
+        Pixels client = target;
+        if (client.w > SCREEN_W) client.w = SCREEN_W;
+        if (client.h > SCREEN_H) client.h = SCREEN_H;
+        fill_pixels(client, 0);
+    }
     plan_screen(game, plan);
-    const Pixels* sheets[SHEET_COUNT] = {&picture.pixels, &cover.pixels, &sprites.pixels, &frame.pixels,
-                                         &captions.pixels};
+    const Image* sheets[SHEET_COUNT] = {&picture, &cover, &sprites, &frame, &captions};
     for (int k = 0; k < plan.count; ++k) {
         const Blit& b = plan.blit[k];
-        copy_pixels(target, b.x, b.y, *sheets[b.sheet], b.sx, b.sy, b.w, b.h, b.keyed != 0);
+        const Image& s = *sheets[b.sheet];
+        if (b.keyed)
+            copy_runs(target, b.x, b.y, s.pixels, s.runs, b.sx, b.sy, b.w, b.h);
+        else
+            copy_pixels(target, b.x, b.y, s.pixels, b.sx, b.sy, b.w, b.h, false);
     }
 }
 

@@ -2,6 +2,7 @@
 // the transparent colour. Both clip to the source and the destination.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace dropstack {
 
@@ -13,5 +14,17 @@ struct Pixels {
 
 void copy_pixels(const Pixels& dst, int x, int y, const Pixels& src, int sx, int sy, int w, int h, bool keyed);
 void fill_pixels(const Pixels& dst, std::uint32_t rgb);
+
+// The opaque (not black) runs of every row of a picture, found once at load, so that a keyed copy moves
+// whole runs instead of testing every pixel. Gives exactly the pixels of copy_pixels(..., keyed).
+struct Run {
+    std::int16_t x, n;
+};
+struct RunIndex {
+    std::vector<std::uint32_t> row;  // h + 1 entries: runs of row y are run[row[y]] .. run[row[y + 1] - 1]
+    std::vector<Run> run;
+};
+void index_runs(const Pixels& src, RunIndex& runs);
+void copy_runs(const Pixels& dst, int x, int y, const Pixels& src, const RunIndex& runs, int sx, int sy, int w, int h);
 
 }  // namespace dropstack

@@ -1,11 +1,15 @@
 // Times dropstack's paint of its busiest screens into the desktop-sized off-screen surface, and the copy
-// of that surface to the window, as a share of the 15 ms step period.
-//   dropstack_bench.exe [paints]
+// of that surface to the window, as a share of the 15 ms step period; then runs the program's own loop for
+// ten seconds and counts its painted and unpainted steps and the longest sleep the pacer asked for.
+//   dropstack_bench.exe [paints] [loop seconds]
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/random.h"
 #include "dropstack.h"
+
+#include <mmsystem.h>
+
+#include "common/random.h"
 
 using namespace dropstack;
 
@@ -73,7 +77,42 @@ int main(int argc, char** argv) {
         const double ms = total / rounds;
         std::printf("%-40s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / 15.0);
     }
+
+    // The real loop: the task chain from its first step, the keyboard, the pacer, WM_PAINT.
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
     t.release();
+    g_app.base.next = &g_app.title;
+    g_app.base.state = NEEDS_RESET;
+    g_app.title.state = NEEDS_RESET;
+    init_game(t.game);
+    init_pacer(t.pacer, GAME_RATE);
+    int painted = 0, unpainted = 0, longest_sleep = 0, steps = 0;
+    DWORD longest_step = 0;
+    const DWORD start = timeGetTime();
+    MSG m;
+    while (timeGetTime() - start < static_cast<DWORD>(seconds) * 1000) {
+        if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+            continue;
+        }
+        const int frames = t.pacer.frames;
+        const DWORD t0 = timeGetTime();
+        run_step();
+        const DWORD took = timeGetTime() - t0;
+        if (t.state != RUNNING || ++steps < 3) continue;  // the set-up steps
+        if (t.pacer.frames > frames) ++painted;
+        else if (t.pacer.frames == 0) ++unpainted;
+        if (t.pacer.last_sleep > longest_sleep) longest_sleep = t.pacer.last_sleep;
+        if (took > longest_step) longest_step = took;
+    }
+    const double elapsed = (timeGetTime() - start) / 1000.0;
+    std::printf("loop for %.1f s: %d painted steps (%.1f a second), %d unpainted, %.1f steps a second in all;\n"
+                "  longest sleep asked %d ms, longest step %lu ms\n",
+                elapsed, painted, painted / elapsed, unpainted, (painted + unpainted) / elapsed, longest_sleep,
+                static_cast<unsigned long>(longest_step));
+    t.release();
+    g_app.base.release();
     DestroyWindow(g_app.window);
     return 0;
 }
