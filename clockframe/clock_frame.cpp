@@ -89,6 +89,7 @@ ClockFrameWindow::~ClockFrameWindow() {
     }
     if (tray.iconShown && tray.trayEnabled) TrayDelete();
     face.FreeFace();
+    FreeSurface();
     for (OwnedBitmap& b : bitmaps_)
         if (b.bitmap) DeleteObject(b.bitmap);
     bitmaps_.clear();
@@ -202,10 +203,9 @@ LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
     return 0;
 }
 
-void ClockFrameWindow::Paint(HDC target, const RECT& area) {
-    const int w = area.right - area.left, h = area.bottom - area.top;
-    if (w <= 0 || h <= 0) return;
-    HDC dc = CreateCompatibleDC(target);
+bool ClockFrameWindow::PrepareSurface(HDC target, int w, int h) {
+    if (surfaceDc_ && surfaceWidth_ == w && surfaceHeight_ == h) return true;
+    FreeSurface();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
@@ -213,20 +213,42 @@ void ClockFrameWindow::Paint(HDC target, const RECT& area) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(target);
     void* bits = nullptr;
-    HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!surface) {
-        DeleteDC(dc);
-        return;
+    HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (!bitmap) {
+        if (dc) DeleteDC(dc);
+        return false;
     }
-    HGDIOBJ old = SelectObject(dc, surface);
-    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-    ClockSurface s = {dc, {static_cast<std::uint32_t*>(bits), w, h, w}, area.left, area.top};
+    surfaceDc_ = dc;
+    surfaceBitmap_ = bitmap;
+    surfaceOld_ = SelectObject(dc, bitmap);
+    surfaceBits_ = static_cast<std::uint32_t*>(bits);
+    surfaceWidth_ = w;
+    surfaceHeight_ = h;
+    return true;
+}
+
+void ClockFrameWindow::FreeSurface() {
+    if (!surfaceDc_) return;
+    SelectObject(surfaceDc_, surfaceOld_);
+    DeleteObject(surfaceBitmap_);
+    DeleteDC(surfaceDc_);
+    surfaceDc_ = nullptr;
+    surfaceBitmap_ = nullptr;
+    surfaceBits_ = nullptr;
+    surfaceWidth_ = surfaceHeight_ = 0;
+}
+
+void ClockFrameWindow::Paint(HDC target, const RECT& area) {
+    // The surface is kept while the update rectangle keeps its size (a tick's is always the same):
+    // every paint draws the whole picture into it, so nothing of an earlier paint shows through.
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0 || !PrepareSurface(target, w, h)) return;
+    SetViewportOrgEx(surfaceDc_, -area.left, -area.top, nullptr);
+    ClockSurface s = {surfaceDc_, {surfaceBits_, w, h, w}, area.left, area.top};
     face.PaintFace(*this, s);
-    BitBlt(target, area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteObject(surface);
-    DeleteDC(dc);
+    BitBlt(target, area.left, area.top, w, h, surfaceDc_, area.left, area.top, SRCCOPY);
 }
 
 LRESULT ClockFrameWindow::OnPaint(WPARAM, LPARAM, bool&) {

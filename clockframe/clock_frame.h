@@ -110,7 +110,8 @@ public:
 
     // One tick: now read, TickFace, the tick area invalidated and updated.
     void Tick();
-    // The off-screen paint of WM_PAINT and WM_PRINTCLIENT: area (client coordinates) into target.
+    // The off-screen paint of WM_PAINT and WM_PRINTCLIENT: area (client coordinates) into target,
+    // through a 32-bit surface of the area's size.
     void Paint(HDC target, const RECT& area);
 
     // Loaders for LoadFace. The frame owns what they return; loading the same (id, use) again
@@ -170,6 +171,15 @@ private:
     };
     HBITMAP Keep(int id, BitmapUse use, int mask_id, HBITMAP bitmap);
     std::vector<OwnedBitmap> bitmaps_;
+
+    // The off-screen surface of the latest paint, kept for the next one of the same size.
+    bool PrepareSurface(HDC target, int w, int h);
+    void FreeSurface();
+    HDC surfaceDc_ = nullptr;
+    HBITMAP surfaceBitmap_ = nullptr;
+    HGDIOBJ surfaceOld_ = nullptr;
+    std::uint32_t* surfaceBits_ = nullptr;
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
 };
 
 // The alarm dialog (dialog IDD_CLOCK_ALARM): opened with an hour and a minute, it returns the two
