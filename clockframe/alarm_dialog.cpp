@@ -66,6 +66,11 @@ INT_PTR AlarmDialog::OnInitDialog(HWND dialog) {
     SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
+    // The colon label lies under the two edits: it must not paint over them.
+    HWND label = GetDlgItem(dialog, IDC_ALARM_LABEL);
+    SetWindowLongW(label, GWL_STYLE, GetWindowLongW(label, GWL_STYLE) | WS_CLIPSIBLINGS);
+    SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
     hourEdit = GetDlgItem(dialog, IDC_ALARM_HOUR);
     minuteEdit = GetDlgItem(dialog, IDC_ALARM_MINUTE);
     SendMessageW(hourEdit, EM_LIMITTEXT, 2, 0);

@@ -38,6 +38,7 @@ enum : int {
     IDW_CLOCK_ALARM = 113,    // the alarm sound, resource type "WAVE" (clocks only)
     IDC_ALARM_HOUR = 1510,
     IDC_ALARM_MINUTE = 1511,
+    IDC_ALARM_LABEL = -1,     // the colon label that frames the two edits
 };
 
 // What each program fixes about its window.

@@ -116,6 +116,17 @@ TEST_F(Program, AlarmDialogProposesTheNextMinuteAndCancelClosesIt) {
         dialog = FindWindowW(L"#32770", L"警报设置");
         return dialog && IsWindowVisible(dialog);
     }, 5000));
+    testkit::pump(300);
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(rect_of(dialog)));
+    shot->save_bmp(testkit::screenshot_path("hourhand-alarm"));
+    // The hour's digits show: the colon label around the edits does not paint over them.
+    RECT edit;
+    GetWindowRect(GetDlgItem(dialog, 1510), &edit);
+    std::unique_ptr<testkit::Canvas> digits(testkit::capture_screen(edit));
+    int ink = 0;
+    for (int y = 0; y < digits->height(); ++y)
+        for (int x = 0; x < digits->width(); ++x) ink += (digits->pixel(x, y) & 0xFF) < 0x60;
+    EXPECT_GT(ink, 5) << "the hour edit shows no digits";
     wchar_t hour[8] = L"", minute[8] = L"";
     GetDlgItemTextW(dialog, 1510, hour, 8);
     GetDlgItemTextW(dialog, 1511, minute, 8);
