@@ -114,15 +114,18 @@ std::string program_path(const std::string& program) {
     return windows_path(VELDARION_BIN_DIR) + "\\" + name;
 }
 
-Program::Program(const std::string& program, const char* class_name, DWORD timeout_ms)
+Program::Program(const std::string& program, const char* class_name, DWORD timeout_ms,
+                 const std::string& arguments)
     : path_(program_path(program)) {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     std::string cmd = "\"" + path_ + "\"";
+    if (!arguments.empty()) cmd += " " + arguments;
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back('\0');
     if (!CreateProcessA(path_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &info_))
         return;
+    if (!class_name) return;
     wait_for([&] {
         window_ = FindWindowA(class_name, nullptr);
         return window_ && IsWindowVisible(window_);

@@ -43,10 +43,12 @@ Canvas* capture_screen(const RECT& area);
 std::string screenshot_path(const std::string& name);  // build/screenshots/<name>.bmp
 std::string program_path(const std::string& program);  // the .exe (or .scr) in the build's bin folder
 
-// A program started as its own process, with its top-level window found by class name.
+// A program started as its own process, with its top-level window found by class name (none looked
+// for when class_name is null), and with the given arguments after its name.
 class Program {
 public:
-    Program(const std::string& program, const char* class_name, DWORD timeout_ms = 20000);
+    Program(const std::string& program, const char* class_name, DWORD timeout_ms = 20000,
+            const std::string& arguments = "");
     ~Program();  // ends the process if it is still running
     HWND window() const { return window_; }
     HANDLE process() const { return info_.hProcess; }

@@ -1,0 +1,136 @@
+// idleveil: a screen saver that shows its eight pictures one after another on a black screen, each
+// brought in and taken out by a picture show, with a settings dialog for the display time.
+#include "idleveil.h"
+
+#include <cstdio>
+
+#include "common/random.h"
+#include "resource.h"
+#include "scrnsave_layer.h"
+
+namespace {
+
+const int PICTURE_IDS[idleveil::PICTURE_COUNT] = {
+    IDB_PICTURE_0, IDB_PICTURE_1, IDB_PICTURE_2, IDB_PICTURE_3,
+    IDB_PICTURE_4, IDB_PICTURE_5, IDB_PICTURE_6, IDB_PICTURE_7,
+};
+
+pixweave::PixImage g_screen;
+pixweave::PixImage g_pictures[idleveil::PICTURE_COUNT];
+idleveil::Saver g_saver;
+
+}  // namespace
+
+SettingsPlace settings_place(HINSTANCE instance) {
+    SettingsPlace place = {};
+    LoadStringA(instance, IDS_SETTINGS_SECTION, place.section, sizeof place.section);
+    LoadStringA(instance, IDS_SETTINGS_FILE, place.file, sizeof place.file);
+    return place;
+}
+
+int read_display_time(const SettingsPlace& place) {
+    // The profile call answers an unsigned value; a negative number in the file comes back as itself.
+    return static_cast<int>(GetPrivateProfileIntA(place.section, "SPEED", idleveil::SPEED_DEFAULT, place.file));
+}
+
+bool write_display_time(const SettingsPlace& place, int display_ms) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", display_ms);
+    return WritePrivateProfileStringA(place.section, "SPEED", text, place.file) != FALSE;
+}
+
+void saver_create(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    g_screen.create(window, client.right - client.left, client.bottom - client.top);
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    for (int i = 0; i < idleveil::PICTURE_COUNT; ++i) {
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(instance, MAKEINTRESOURCEA(PICTURE_IDS[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        g_pictures[i].create_from_bitmap(window, bitmap);
+        if (bitmap) DeleteObject(bitmap);
+        g_saver.pictures[i] = &g_pictures[i];
+    }
+    g_saver.start(&g_screen, read_display_time(settings_place(instance)), next_random_b);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    SetTimer(window, SAVER_TIMER_ID, SAVER_TIMER_MS, nullptr);
+}
+
+void saver_present(HWND window) {
+    if (!g_screen.bitmap) return;
+    HDC target = GetWindowDC(window);
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(g_screen.bitmap));
+    BitBlt(target, 0, 0, g_screen.width, g_screen.height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    ReleaseDC(window, target);
+}
+
+void saver_tick(HWND window) {
+    g_saver.tick(GetTickCount());
+    saver_present(window);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+void saver_destroy(HWND window) {
+    KillTimer(window, SAVER_TIMER_ID);
+    for (pixweave::PixImage& picture : g_pictures) picture.destroy();
+    g_screen.destroy();
+    g_saver.show.screen = nullptr;
+}
+
+const idleveil::Saver& saver_state() { return g_saver; }
+const pixweave::PixImage& saver_screen() { return g_screen; }
+
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_CREATE:
+        saver_create(window);
+        break;
+    case WM_TIMER:
+        saver_tick(window);
+        break;
+    case WM_DESTROY:
+        saver_destroy(window);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefScreenSaverProc(window, message, wparam, lparam);
+}
+
+WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    static int display_ms;
+    static SettingsPlace place;
+    HWND slider = GetDlgItem(dialog, IDC_SPEED);
+    switch (message) {
+    case WM_INITDIALOG:
+        place = settings_place(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)));
+        display_ms = idleveil::clamp_speed(read_display_time(place));
+        SetScrollRange(slider, SB_CTL, idleveil::SPEED_MIN, idleveil::SPEED_MAX, FALSE);
+        SetScrollPos(slider, SB_CTL, display_ms, TRUE);
+        return TRUE;
+    case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lparam) != slider) return FALSE;
+        display_ms = idleveil::scrolled_speed(display_ms, LOWORD(wparam), HIWORD(wparam));
+        SetScrollPos(slider, SB_CTL, display_ms, TRUE);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            display_ms = GetScrollPos(slider, SB_CTL);
+            write_display_time(place, display_ms);  // an unwritable file leaves the settings as they were
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+WINBOOL WINAPI RegisterDialogClasses(HANDLE) { return TRUE; }

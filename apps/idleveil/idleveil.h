@@ -1,0 +1,24 @@
+// idleveil's Win32 side: the saver window's work, the settings file and the dialog, shared with tests.
+#pragma once
+#include <windows.h>
+
+#include "saver_rules.h"
+
+enum { SAVER_TIMER_ID = 32767, SAVER_TIMER_MS = 10 };
+
+// Where the display time is kept: the section and the file name from the string table.
+struct SettingsPlace {
+    char section[64];
+    char file[64];
+};
+SettingsPlace settings_place(HINSTANCE instance);
+int read_display_time(const SettingsPlace& place);  // "SPEED", 1000 when missing
+bool write_display_time(const SettingsPlace& place, int display_ms);
+
+// What the saver window does at creation, on each tick and at destruction.
+void saver_create(HWND window);
+void saver_tick(HWND window);
+void saver_present(HWND window);  // the screen image to the whole-window DC at (0, 0)
+void saver_destroy(HWND window);
+const idleveil::Saver& saver_state();
+const pixweave::PixImage& saver_screen();

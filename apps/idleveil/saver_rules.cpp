@@ -1,0 +1,59 @@
+#include "saver_rules.h"
+
+namespace idleveil {
+
+int clamp_speed(int speed) {
+    if (speed < SPEED_MIN) return SPEED_MIN;
+    if (speed > SPEED_MAX) return SPEED_MAX;
+    return speed;
+}
+
+int scrolled_speed(int speed, int request, int thumb) {
+    // Long arithmetic: a value read from the settings file may sit at the ends of int.
+    long long next = speed;
+    switch (request) {
+    case SCROLL_LINE_LEFT: next -= SPEED_LINE; break;
+    case SCROLL_LINE_RIGHT: next += SPEED_LINE; break;
+    case SCROLL_PAGE_LEFT: next -= SPEED_PAGE; break;
+    case SCROLL_PAGE_RIGHT: next += SPEED_PAGE; break;
+    case SCROLL_THUMB_POSITION: next = thumb; break;
+    case SCROLL_LEFT: next = SPEED_MIN; break;
+    case SCROLL_RIGHT: next = SPEED_MAX; break;
+    default: break;
+    }
+    if (next < SPEED_MIN) return SPEED_MIN;
+    if (next > SPEED_MAX) return SPEED_MAX;
+    return static_cast<int>(next);
+}
+
+void next_show(ShowOrder& order, int r) {
+    order.picture_index = order.picture_index + 1 < PICTURE_COUNT ? order.picture_index + 1 : 0;
+    order.effect_index = r % EFFECT_COUNT;
+}
+
+pixweave::Effect saver_effect(int index) {
+    static const pixweave::Effect table[EFFECT_COUNT] = {
+        pixweave::EFFECT_FADE,   pixweave::EFFECT_SLIDE_RIGHT,  pixweave::EFFECT_SLIDE_LEFT,
+        pixweave::EFFECT_MOSAIC, pixweave::EFFECT_BOUNCE_LEFT, pixweave::EFFECT_BOUNCE_RIGHT,
+    };
+    return index >= 0 && index < EFFECT_COUNT ? table[index] : pixweave::EFFECT_FADE;
+}
+
+void Saver::start(pixweave::PixImage* screen, int display_ms, int (*rand)()) {
+    show.screen = screen;
+    show.hold_ms = display_ms;
+    show.home_top = pixweave::HOME_CENTRED;
+    show.rand = rand;
+    show.state = pixweave::ShowState{};
+    order = ShowOrder{};
+}
+
+bool Saver::tick(std::uint32_t now) {
+    const pixweave::PixImage* picture = pictures[order.picture_index];
+    if (!picture || !show.screen) return false;
+    if (pixweave::run_step(show, saver_effect(order.effect_index), *picture, now) != 0) return false;
+    next_show(order, show.rand());
+    return true;
+}
+
+}  // namespace idleveil

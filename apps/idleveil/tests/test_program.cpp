@@ -1,0 +1,146 @@
+// idleveil.scr started as the system starts a screen saver: full screen with /s, inside a window with
+// /p, and its settings dialog with /c or no arguments.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "testkit.h"
+
+namespace {
+
+const char* const SAVER_CLASS = "WindowsScreenSaverClass";
+
+std::string settings_path() {
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\idleveil.ini";
+}
+void set_speed(const char* text) {
+    DeleteFileA(settings_path().c_str());
+    if (text) WritePrivateProfileStringA("Screen Saver.idleveil", "SPEED", text, settings_path().c_str());
+}
+
+// Does the screen show rectangle (sx, sy, w, h) of the picture at (x, y)?
+bool screen_shows(const testkit::Canvas& picture, int sx, int sy, int x, int y, int w, int h) {
+    RECT area = {x, y, x + w, y + h};
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(area));
+    for (int j = 0; j < h; j += 3)
+        for (int i = 0; i < w; i += 3)
+            if (shot->pixel(i, j) != picture.pixel(sx + i, sy + j)) return false;
+    return true;
+}
+
+// Polls while pumping this thread's messages (a window of this thread may be the saver's parent).
+template <class F> bool pump_until(F cond, DWORD timeout_ms) {
+    DWORD start = GetTickCount();
+    while (!cond()) {
+        if (GetTickCount() - start > timeout_ms) return false;
+        testkit::pump(15);
+    }
+    return true;
+}
+
+TEST(Saver, FullScreenTopmostShowsTheFirstPictureCentredThenEndsOnAKey) {
+    set_speed("20000");
+    testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
+    ASSERT_NE(saver.window(), nullptr) << "no saver window";
+    RECT r;
+    GetWindowRect(saver.window(), &r);
+    EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_TRUE(GetWindowLongA(saver.window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    std::unique_ptr<testkit::Canvas> first(testkit::canvas_of_resource(saver.resources(), MAKEINTRESOURCEA(3004)));
+    ASSERT_TRUE(first);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = (w - first->width()) / 2, y = (h - first->height()) / 2;
+    EXPECT_TRUE(pump_until([&] { return screen_shows(*first, 0, 0, x, y, first->width(), first->height()); }, 15000))
+        << "picture 3004 never stood centred at (" << x << ", " << y << ")";
+    RECT left_band = {0, 0, x, h};
+    std::unique_ptr<testkit::Canvas> band(testkit::capture_screen(left_band));
+    EXPECT_EQ(band->pixel(x / 2, h / 2), 0u) << "the screen around the picture is black";
+    testkit::Canvas* shot = testkit::capture_screen(RECT{0, 0, w, h});
+    shot->save_bmp(testkit::screenshot_path("idleveil-full-screen"));
+    delete shot;
+
+    PostMessageA(saver.window(), WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(saver.wait_exit(10000), 0u) << "a key ends the saver with code 0";
+}
+
+TEST(Saver, ASecondStartDoesNothingAndTheMouseEndsItOnlyBeyondASmallMove) {
+    set_speed("20000");
+    testkit::mouse_move(500, 400);
+    testkit::pump(100);
+    testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
+    ASSERT_NE(saver.window(), nullptr);
+
+    testkit::Program again("idleveil.scr", nullptr, 0, "/s");
+    EXPECT_EQ(again.wait_exit(10000), 0u) << "the second start ends at once";
+    EXPECT_EQ(FindWindowA(SAVER_CLASS, nullptr), saver.window());
+
+    testkit::mouse_move(502, 401);
+    EXPECT_EQ(saver.wait_exit(800), static_cast<DWORD>(STILL_ACTIVE)) << "a move of two pixels is noise";
+    testkit::mouse_move(560, 430);
+    EXPECT_EQ(saver.wait_exit(10000), 0u) << "a real move ends the saver";
+}
+
+TEST(Saver, SettingsDialogFromSlashCAndAnEmptyCommandLine) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    const std::string owner_arg = "/c:" + std::to_string(reinterpret_cast<uintptr_t>(owner));
+    struct Case {
+        std::string arguments;
+        HWND owner;
+    } cases[] = {{"/c", nullptr}, {"", nullptr}, {owner_arg, owner}};
+    for (const Case& c : cases) {
+        // The dialog disables its owner, a window of this thread: pump while it comes up.
+        testkit::Program settings("idleveil.scr", nullptr, 0, c.arguments);
+        HWND dialog = nullptr;
+        ASSERT_TRUE(pump_until([&] { return (dialog = FindWindowW(L"#32770", L"設定")) && IsWindowVisible(dialog); },
+                               20000))
+            << "no dialog for \"" << c.arguments << '"';
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), c.owner) << c.arguments;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(pump_until([&] { return settings.wait_exit(0) != STILL_ACTIVE; }, 10000)) << c.arguments;
+        EXPECT_EQ(settings.wait_exit(0), 0u) << c.arguments;
+    }
+    DestroyWindow(owner);
+}
+
+TEST(Saver, PreviewRunsInsideTheGivenWindowUntilItCloses) {
+    set_speed("600");
+    const int W = 152, H = 112;  // the size of the system's preview, smaller than every picture
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "idleveil preview frame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, wc.lpszClassName, "preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 700, 500, W,
+                                 H, nullptr, nullptr, wc.hInstance, nullptr);
+    testkit::Program preview("idleveil.scr", nullptr, 0,
+                             "/p " + std::to_string(reinterpret_cast<uintptr_t>(frame)));
+    HWND child = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (child = FindWindowExA(frame, nullptr, SAVER_CLASS, nullptr)) != nullptr; },
+                           20000))
+        << "no saver window inside the preview";
+    RECT r;
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, W);
+    EXPECT_EQ(r.bottom, H);
+    // The saver keeps running inside the frame: through its first show and the six bounces after it,
+    // which end at once in a window this small. (Wine does not put a drawing that another process
+    // makes into a child of this process's window on the screen, so the pictures themselves are
+    // checked on an in-process preview by the Win32 tests.)
+    testkit::pump(3000);
+    EXPECT_EQ(preview.wait_exit(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_TRUE(IsWindowVisible(child));
+
+    DestroyWindow(frame);
+    EXPECT_TRUE(pump_until([&] { return preview.wait_exit(0) != STILL_ACTIVE; }, 10000));
+    EXPECT_EQ(preview.wait_exit(0), 0u) << "closing the preview's window ends the saver with code 0";
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// idleveil's Win32 side: the settings dialog driven on the real dialog template against a settings
+// file in the test's own Wine prefix, and the saver window's work on a real window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "idleveil.h"
+#include "resource.h"
+#include "scrnsave_layer.h"
+#include "testkit.h"
+
+namespace {
+
+std::string settings_path() {
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\idleveil.ini";
+}
+
+// Puts the settings file in a known state: no file, or a file whose "SPEED" holds the text.
+void set_settings(const char* speed_text) {
+    std::string path = settings_path();
+    RemoveDirectoryA(path.c_str());
+    DeleteFileA(path.c_str());
+    if (speed_text) WritePrivateProfileStringA("Screen Saver.idleveil", "SPEED", speed_text, path.c_str());
+}
+
+// The text under "SPEED", or "(none)".
+std::string stored_speed() {
+    char text[64];
+    GetPrivateProfileStringA("Screen Saver.idleveil", "SPEED", "(none)", text, sizeof text, settings_path().c_str());
+    return text;
+}
+
+// Runs the real dialog modally; once it stands, script runs inside its loop and must end it.
+std::function<void(HWND)> g_script;
+INT_PTR CALLBACK driver(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        WINBOOL result = ScreenSaverConfigureDialog(dialog, message, wparam, lparam);
+        PostMessageW(dialog, WM_APP, 0, 0);
+        return result;
+    }
+    if (message == WM_APP) {
+        g_script(dialog);
+        return TRUE;
+    }
+    return ScreenSaverConfigureDialog(dialog, message, wparam, lparam);
+}
+INT_PTR run_dialog(std::function<void(HWND)> script) {
+    g_script = std::move(script);
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SETTINGS), nullptr, driver, 0);
+}
+
+HWND slider_of(HWND dialog) { return GetDlgItem(dialog, IDC_SPEED); }
+int thumb(HWND dialog) { return GetScrollPos(slider_of(dialog), SB_CTL); }
+void scroll(HWND dialog, int request, int position = 0) {
+    SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(request, position), reinterpret_cast<LPARAM>(slider_of(dialog)));
+}
+void press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+TEST(SettingsDialog, TemplateAsTheSystemShowsIt) {
+    set_settings(nullptr);
+    run_dialog([](HWND dialog) {
+        wchar_t text[64];
+        GetWindowTextW(dialog, text, 64);
+        EXPECT_STREQ(text, L"設定");
+        GetDlgItemTextW(dialog, IDOK, text, 64);
+        EXPECT_STREQ(text, L"OK");
+        GetDlgItemTextW(dialog, IDCANCEL, text, 64);
+        EXPECT_STREQ(text, L"ｷｬﾝｾﾙ");
+        EXPECT_TRUE(FindWindowExW(dialog, nullptr, L"Static", L"スピード") != nullptr);
+        int low = 0, high = 0;
+        GetScrollRange(slider_of(dialog), SB_CTL, &low, &high);
+        EXPECT_EQ(low, 600);
+        EXPECT_EQ(high, 20000);
+        press(dialog, IDCANCEL);
+    });
+}
+
+TEST(SettingsDialog, ThumbStartsAtTheStoredTimeClamped) {
+    struct Case {
+        const char* stored;  // null: no file
+        int thumb;
+    } cases[] = {
+        {nullptr, 1000}, {"1234", 1234}, {"50000", 20000}, {"100", 600}, {"-5", 600}, {"abc", 600}, {"0", 600},
+    };
+    for (const Case& c : cases) {
+        set_settings(c.stored);
+        int seen = -1;
+        run_dialog([&](HWND dialog) {
+            seen = thumb(dialog);
+            press(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(seen, c.thumb) << "stored " << (c.stored ? c.stored : "(no file)");
+    }
+}
+
+TEST(SettingsDialog, EachScrollRequestMovesTheThumb) {
+    set_settings("1000");
+    std::string trail;
+    run_dialog([&](HWND dialog) {
+        const struct {
+            int request, position, thumb;
+        } steps[] = {
+            {SB_LINERIGHT, 0, 1010},    {SB_LINELEFT, 0, 1000},  {SB_PAGERIGHT, 0, 1100},
+            {SB_PAGELEFT, 0, 1000},     {SB_THUMBPOSITION, 15000, 15000},
+            {SB_THUMBTRACK, 3000, 15000}, {SB_RIGHT, 0, 20000},   {SB_PAGERIGHT, 0, 20000},
+            {SB_LEFT, 0, 600},          {SB_LINELEFT, 0, 600},   {SB_ENDSCROLL, 0, 600},
+        };
+        for (const auto& s : steps) {
+            scroll(dialog, s.request, s.position);
+            EXPECT_EQ(thumb(dialog), s.thumb) << "after request " << s.request;
+        }
+        press(dialog, IDCANCEL);
+    });
+}
+
+TEST(SettingsDialog, OkWritesTheClampedTimeAndCancelWritesNothing) {
+    set_settings("50000");
+    EXPECT_EQ(run_dialog([](HWND dialog) { press(dialog, IDOK); }), IDOK);
+    EXPECT_EQ(stored_speed(), "20000") << "OK with an unmoved slider writes the clamped value";
+
+    EXPECT_EQ(run_dialog([](HWND dialog) {
+                  scroll(dialog, SB_LEFT);
+                  press(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(stored_speed(), "20000") << "Cancel leaves the file as it was";
+
+    set_settings(nullptr);
+    run_dialog([](HWND dialog) {
+        scroll(dialog, SB_PAGERIGHT);
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(GetFileAttributesA(settings_path().c_str()), INVALID_FILE_ATTRIBUTES) << "Cancel made no file";
+
+    EXPECT_EQ(run_dialog([](HWND dialog) {
+                  scroll(dialog, SB_PAGERIGHT);
+                  press(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(stored_speed(), "1100");
+}
+
+TEST(SettingsDialog, AnUnwritableFileStillEndsWithOk) {
+    // A folder where the file should be: the write fails whoever runs the test.
+    set_settings(nullptr);
+    ASSERT_TRUE(CreateDirectoryA(settings_path().c_str(), nullptr));
+    EXPECT_EQ(run_dialog([](HWND dialog) {
+                  scroll(dialog, SB_RIGHT);
+                  press(dialog, IDOK);
+              }),
+              IDOK);
+    RemoveDirectoryA(settings_path().c_str());
+}
+
+// The saver's window procedure on a real preview: a child of a window of this thread.
+struct PreviewWindow {
+    static constexpr int W = 152, H = 112;
+    HWND frame = nullptr, saver = nullptr;
+    PreviewWindow() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ScreenSaverProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"idleveil test saver";
+        RegisterClassW(&wc);
+        fChildPreview = TRUE;
+        frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 600, 400, W, H, nullptr,
+                                nullptr, nullptr, nullptr);
+        saver = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, W, H, frame, nullptr,
+                                wc.hInstance, nullptr);
+    }
+    ~PreviewWindow() {
+        DestroyWindow(frame);
+        MSG m;  // the saver's destroy posts the quit message: take it off this thread's queue
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void tick() { SendMessageW(saver, WM_TIMER, SAVER_TIMER_ID, 0); }
+};
+
+// Pixels of the preview, on the screen image and on the window, that are not the centre of the picture.
+int off_centre_pixels(const PreviewWindow& preview, int picture_id) {
+    std::unique_ptr<testkit::Canvas> picture(
+        testkit::canvas_of_resource(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(picture_id)));
+    if (!picture) return -1;
+    const pixweave::PixImage& screen = saver_screen();
+    int sx = (picture->width() - PreviewWindow::W) / 2, sy = (picture->height() - PreviewWindow::H) / 2;
+    testkit::Canvas shown(PreviewWindow::W, PreviewWindow::H);
+    HDC dc = GetWindowDC(preview.saver);
+    BitBlt(shown.dc(), 0, 0, PreviewWindow::W, PreviewWindow::H, dc, 0, 0, SRCCOPY);
+    ReleaseDC(preview.saver, dc);
+    int wrong = 0;
+    for (int y = 0; y < PreviewWindow::H; ++y)
+        for (int x = 0; x < PreviewWindow::W; ++x) {
+            std::uint32_t want = picture->pixel(sx + x, sy + y);
+            if ((screen.at(x, y) & 0xffffff) != want || shown.pixel(x, y) != want) ++wrong;
+        }
+    return wrong;
+}
+
+TEST(SaverWindow, APreviewShowsThePicturesCentreAndMovesPastTheBounces) {
+    set_settings("0");  // every hold ends at its first check
+    PreviewWindow preview;
+    ASSERT_TRUE(preview.saver);
+    ASSERT_EQ(saver_screen().width, PreviewWindow::W);
+    ASSERT_EQ(saver_screen().height, PreviewWindow::H);
+    for (int i = 0; i < 20; ++i) preview.tick();  // the fade's 19 steps in and the start of the hold
+    preview.tick();
+    EXPECT_EQ(off_centre_pixels(preview, IDB_PICTURE_0), 0) << "picture 3004 during its hold";
+    for (int i = 21; i < 41; ++i) preview.tick();  // its 20 steps out
+    EXPECT_EQ(saver_state().order.picture_index, 1);
+    // The next six draws choose bounces, which end at once on a screen this small.
+    for (int i = 0; i < 6; ++i) preview.tick();
+    EXPECT_EQ(saver_state().order.picture_index, 7);
+    EXPECT_EQ(saver_state().order.effect_index, 0);
+    for (int i = 0; i < 21; ++i) preview.tick();
+    EXPECT_EQ(off_centre_pixels(preview, IDB_PICTURE_7), 0) << "picture 137 during its hold";
+}
+
+}  // namespace
