@@ -5,6 +5,7 @@
 #   RULES_LIBS <plain libraries>       what the rules themselves link (built in both configurations)
 #   MAIN <object library>              an entry point the framework provides (the shell's WinMain)
 #   SUFFIX <.exe|.scr>                 the program's file name ending (default .exe)
+#   RUN_ARGS <arguments>               what ./suite run and bench start it with (a screen saver: /s)
 #   RULES <plain C++ sources>          built in both configurations (no windows.h)
 #   SOURCES <Win32 sources>            the program's Win32 side
 #   RC <resource script>               its art is generated into the build tree first
@@ -18,7 +19,8 @@
 # Without SOURCES only the rules, the art and their tests are declared (a program not yet on Windows).
 #
 # Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name><suffix>) and the test programs.
-# Every program is listed in <build>/programs.tsv (name, class, file, floor, bench), which ./suite reads.
+# Every program is listed in <build>/programs.tsv (name, class, file, floor, bench, run arguments),
+# which ./suite reads.
 #
 # add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main.
 # add_game_program(<name> ENTRY <source> ...) is add_program on the game skeleton: LIBS gameapp, RULES_LIBS
@@ -26,7 +28,7 @@
 # add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe, RULES_LIBS
 # clockframe_rules, MAIN built from the program's own entry source.
 function(add_program name)
-  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX"
+  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX;RUN_ARGS"
                         "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT G_SUFFIX)
@@ -111,7 +113,7 @@ function(add_program name)
     set(bench_file tools/${name}_bench.exe)
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDARION_PROGRAMS
-               "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}")
+               "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}|${G_RUN_ARGS}")
 endfunction()
 
 function(add_gadget name)
