@@ -76,6 +76,11 @@ TEST(SettingsDialog, TemplateAsTheSystemShowsIt) {
         GetScrollRange(slider_of(dialog), SB_CTL, &low, &high);
         EXPECT_EQ(low, 600);
         EXPECT_EQ(high, 20000);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(r));
+        shot->save_bmp(testkit::screenshot_path("idleveil-settings"));
         press(dialog, IDCANCEL);
     });
 }
@@ -211,6 +216,11 @@ TEST(SaverWindow, APreviewShowsThePicturesCentreAndMovesPastTheBounces) {
     for (int i = 0; i < 20; ++i) preview.tick();  // the fade's 19 steps in and the start of the hold
     preview.tick();
     EXPECT_EQ(off_centre_pixels(preview, IDB_PICTURE_0), 0) << "picture 3004 during its hold";
+    testkit::Canvas shot(PreviewWindow::W, PreviewWindow::H);
+    HDC dc = GetWindowDC(preview.saver);
+    BitBlt(shot.dc(), 0, 0, PreviewWindow::W, PreviewWindow::H, dc, 0, 0, SRCCOPY);
+    ReleaseDC(preview.saver, dc);
+    shot.save_bmp(testkit::screenshot_path("idleveil-preview"));
     for (int i = 21; i < 41; ++i) preview.tick();  // its 20 steps out
     EXPECT_EQ(saver_state().order.picture_index, 1);
     // The next six draws choose bounces, which end at once on a screen this small.
