@@ -40,10 +40,11 @@ std::function<void(HWND)> g_script;
 INT_PTR CALLBACK driver(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_INITDIALOG) {
         WINBOOL result = ScreenSaverConfigureDialog(dialog, message, wparam, lparam);
-        PostMessageW(dialog, WM_APP, 0, 0);
+        SetTimer(dialog, 1, 50, nullptr);  // the script runs once the dialog's loop has shown it
         return result;
     }
-    if (message == WM_APP) {
+    if (message == WM_TIMER && wparam == 1) {
+        KillTimer(dialog, 1);
         g_script(dialog);
         return TRUE;
     }
@@ -76,7 +77,7 @@ TEST(SettingsDialog, TemplateAsTheSystemShowsIt) {
         GetScrollRange(slider_of(dialog), SB_CTL, &low, &high);
         EXPECT_EQ(low, 600);
         EXPECT_EQ(high, 20000);
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testkit::pump(200);  // let the dialog come up on the screen
         RECT r;
         GetWindowRect(dialog, &r);
         std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(r));
