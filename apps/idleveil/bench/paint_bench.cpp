@@ -41,6 +41,14 @@ int main() {
         std::printf("idleveil %-12s %6d steps, %.3f ms a step (step and copy to the window), %.0f %% of 10 ms\n",
                     NAMES[e], steps[e], ms, ms * 10.0);
     }
+    // The copy to the window alone, which every tick makes whatever the effect.
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    for (int i = 0; i < 500; ++i) saver_present(window);
+    QueryPerformanceCounter(&b);
+    double copy_ms = 1000.0 * double(b.QuadPart - a.QuadPart) / double(freq.QuadPart) / 500;
+    std::printf("idleveil copy of the 1024 x 768 screen image to the window alone: %.3f ms (%.0f %% of 10 ms)\n",
+                copy_ms, copy_ms * 10.0);
     saver_destroy(window);
     DestroyWindow(window);
     return 0;
