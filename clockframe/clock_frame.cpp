@@ -206,13 +206,7 @@ LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
 bool ClockFrameWindow::PrepareSurface(HDC target, int w, int h) {
     if (surfaceDc_ && surfaceWidth_ == w && surfaceHeight_ == h) return true;
     FreeSurface();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = dib32_info(w, -h);
     HDC dc = CreateCompatibleDC(target);
     void* bits = nullptr;
     HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;

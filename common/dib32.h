@@ -5,19 +5,25 @@
 #pragma once
 #include <windows.h>
 
+// The header of a 32-bit uncompressed DIB of w x h; a negative h makes it top-down.
+inline BITMAPINFO dib32_info(int w, int h) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // Returns a 32-bit DIB section with the pixels of `loaded` and deletes `loaded`; returns `loaded` itself
 // when it is null, already 32 bits or 1 bit, or when the copy cannot be made.
 inline HBITMAP widen_to_32_bits(HBITMAP loaded) {
     BITMAP info;
     if (!loaded || !GetObject(loaded, sizeof info, &info) || info.bmBitsPixel == 32 || info.bmBitsPixel == 1)
         return loaded;
-    BITMAPINFO wide = {};
-    wide.bmiHeader.biSize = sizeof wide.bmiHeader;
-    wide.bmiHeader.biWidth = info.bmWidth;
-    wide.bmiHeader.biHeight = info.bmHeight;
-    wide.bmiHeader.biPlanes = 1;
-    wide.bmiHeader.biBitCount = 32;
-    wide.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO wide = dib32_info(info.bmWidth, info.bmHeight);
     void* bits = nullptr;
     HBITMAP converted = CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!converted) return loaded;
