@@ -4,6 +4,7 @@
 #include <windowsx.h>
 #include <mmsystem.h>
 
+#include "common/dib32.h"
 #include "common/random.h"
 #include "sound.h"
 
@@ -84,18 +85,12 @@ static void make_surface(HWND window) {
     RECT desktop;
     GetClientRect(GetDesktopWindow(), &desktop);
     const int w = desktop.right - desktop.left, h = desktop.bottom - desktop.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC window_dc = GetDC(window);
-    void* bits = nullptr;
     g_app.surface_dc = CreateCompatibleDC(window_dc);
-    g_app.surface_bitmap = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(window, window_dc);
+    void* bits = nullptr;
+    const BITMAPINFO info = dib32_info(w, -h);
+    g_app.surface_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!g_app.surface_dc || !g_app.surface_bitmap) return;
     g_app.surface_old = SelectObject(g_app.surface_dc, g_app.surface_bitmap);
     g_app.surface = Pixels{static_cast<std::uint32_t*>(bits), w, h, w};
@@ -208,17 +203,17 @@ HWND create_main_window(HINSTANCE instance, int show) {
     return window;
 }
 
+static std::uint64_t ticks_of(const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
 // Milliseconds since this process was created.
 static std::uint32_t process_age_ms() {
     FILETIME created, ended, kernel, user, now;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return GetTickCount();
     GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER a, b;
-    a.LowPart = created.dwLowDateTime;
-    a.HighPart = created.dwHighDateTime;
-    b.LowPart = now.dwLowDateTime;
-    b.HighPart = now.dwHighDateTime;
-    return b.QuadPart > a.QuadPart ? static_cast<std::uint32_t>((b.QuadPart - a.QuadPart) / 10000) : 0;
+    const std::uint64_t a = ticks_of(created), b = ticks_of(now);
+    return b > a ? static_cast<std::uint32_t>((b - a) / 10000) : 0;
 }
 
 int dropstack_main(HINSTANCE instance, int show) {

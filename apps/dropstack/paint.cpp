@@ -2,6 +2,7 @@
 // list of copies on the 32-bit pixels directly (keyed copies skip black source pixels).
 #include "dropstack.h"
 
+#include "common/dib32.h"
 #include "sound.h"
 
 namespace dropstack {
@@ -16,37 +17,21 @@ void free_image(Image& image) {
 
 bool load_image(HINSTANCE instance, int id, Image& image) {
     free_image(image);
-    HBITMAP loaded = static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!loaded) return false;
-    BITMAP b;
-    GetObject(loaded, sizeof b, &b);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = b.bmWidth;
-    info.bmiHeader.biHeight = -b.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC src = CreateCompatibleDC(nullptr);
-    HDC dst = CreateCompatibleDC(nullptr);
-    HBITMAP copy = CreateDIBSection(dst, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (copy) {
-        HGDIOBJ old_src = SelectObject(src, loaded);
-        HGDIOBJ old_dst = SelectObject(dst, copy);
-        BitBlt(dst, 0, 0, b.bmWidth, b.bmHeight, src, 0, 0, SRCCOPY);
-        SelectObject(src, old_src);
-        SelectObject(dst, old_dst);
-        GdiFlush();
-        image.bitmap = copy;
-        image.pixels = Pixels{static_cast<std::uint32_t*>(bits), b.bmWidth, b.bmHeight, b.bmWidth};
-        index_runs(image.pixels, image.runs);
+    HBITMAP bitmap = widen_to_32_bits(static_cast<HBITMAP>(
+        LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    DIBSECTION dib;
+    if (!bitmap || GetObject(bitmap, sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits) {
+        if (bitmap) DeleteObject(bitmap);
+        return false;
     }
-    DeleteDC(src);
-    DeleteDC(dst);
-    DeleteObject(loaded);
-    return copy != nullptr;
+    // The rows of a bottom-up section, read from the top: the last row first, a negative stride.
+    const int w = dib.dsBm.bmWidth, h = dib.dsBm.bmHeight;
+    std::uint32_t* rows = static_cast<std::uint32_t*>(dib.dsBm.bmBits);
+    const bool top_down = dib.dsBmih.biHeight < 0;
+    image.bitmap = bitmap;
+    image.pixels = top_down ? Pixels{rows, w, h, w} : Pixels{rows + (h - 1) * w, w, h, -w};
+    index_runs(image.pixels, image.runs);
+    return true;
 }
 
 void TitleTask::load_stage(int level) {

@@ -9,7 +9,7 @@ namespace dropstack {
 struct Pixels {
     std::uint32_t* px;  // top-down rows
     int w, h;
-    int stride;  // pixels per row
+    int stride;  // pixels from one row to the next (negative for a bottom-up picture)
 };
 
 void copy_pixels(const Pixels& dst, int x, int y, const Pixels& src, int sx, int sy, int w, int h, bool keyed);

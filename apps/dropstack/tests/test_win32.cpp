@@ -171,6 +171,207 @@ TEST_F(Sound, MissingResourceIsNamedAndMakesNoBuffer) {
     EXPECT_EQ(lines, std::vector<std::string>{"Could not fill sound buffer!\n"});
 }
 
+// ---- a scripted device, for what Wine's DirectSound never does (lose a buffer, refuse a duplicate) ----
+
+namespace {
+
+std::vector<std::string> calls;  // "<buffer id>:<call>", in order
+
+struct FakeBuffer : IDirectSoundBuffer {
+    int id;
+    DWORD status = 0;
+    bool restore_fails = false;
+    std::vector<BYTE> memory;
+    explicit FakeBuffer(int n, DWORD bytes) : id(n), memory(bytes) {}
+    void note(const char* what) { calls.push_back(std::to_string(id) + ":" + what); }
+    STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override {
+        note("Release");
+        return 0;
+    }
+    STDMETHOD(GetCaps)(LPDSBCAPS) override { return E_NOTIMPL; }
+    STDMETHOD(GetCurrentPosition)(LPDWORD, LPDWORD) override { return E_NOTIMPL; }
+    STDMETHOD(GetFormat)(LPWAVEFORMATEX, DWORD, LPDWORD) override { return E_NOTIMPL; }
+    STDMETHOD(GetVolume)(LPLONG) override { return E_NOTIMPL; }
+    STDMETHOD(GetPan)(LPLONG) override { return E_NOTIMPL; }
+    STDMETHOD(GetFrequency)(LPDWORD) override { return E_NOTIMPL; }
+    STDMETHOD(GetStatus)(LPDWORD s) override {
+        note("GetStatus");
+        *s = status;
+        return DS_OK;
+    }
+    STDMETHOD(Initialize)(LPDIRECTSOUND, LPCDSBUFFERDESC) override { return E_NOTIMPL; }
+    // Hands out the memory in two parts, as a buffer that wraps does.
+    STDMETHOD(Lock)(DWORD, DWORD bytes, LPVOID* p1, LPDWORD n1, LPVOID* p2, LPDWORD n2, DWORD) override {
+        note("Lock");
+        if (bytes > memory.size()) return DSERR_INVALIDPARAM;
+        *p1 = memory.data();
+        *n1 = bytes / 2;
+        *p2 = memory.data() + bytes / 2;
+        *n2 = bytes - bytes / 2;
+        return DS_OK;
+    }
+    STDMETHOD(Play)(DWORD, DWORD, DWORD) override {
+        note("Play");
+        status = DSBSTATUS_PLAYING;
+        return DS_OK;
+    }
+    STDMETHOD(SetCurrentPosition)(DWORD at) override {
+        note(at == 0 ? "Rewind" : "SetCurrentPosition");
+        return DS_OK;
+    }
+    STDMETHOD(SetFormat)(LPCWAVEFORMATEX) override { return E_NOTIMPL; }
+    STDMETHOD(SetVolume)(LONG) override { return E_NOTIMPL; }
+    STDMETHOD(SetPan)(LONG) override { return E_NOTIMPL; }
+    STDMETHOD(SetFrequency)(DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(Stop)() override {
+        note("Stop");
+        status = 0;
+        return DS_OK;
+    }
+    STDMETHOD(Unlock)(LPVOID, DWORD, LPVOID, DWORD) override {
+        note("Unlock");
+        return DS_OK;
+    }
+    STDMETHOD(Restore)() override {
+        note("Restore");
+        if (restore_fails) return DSERR_BUFFERLOST;
+        status &= ~DSBSTATUS_BUFFERLOST;
+        return DS_OK;
+    }
+};
+
+struct FakeDevice : IDirectSound {
+    std::vector<std::unique_ptr<FakeBuffer>> made;
+    bool refuse_duplicates = false, refuse_level = false;
+    int releases = 0;
+    STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override {
+        ++releases;
+        return 0;
+    }
+    STDMETHOD(CreateSoundBuffer)(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER out, IUnknown*) override {
+        calls.push_back("CreateSoundBuffer");
+        EXPECT_EQ(desc->dwSize, 36u);
+        EXPECT_EQ(desc->dwFlags, 0x100E2u);
+        EXPECT_EQ(desc->lpwfxFormat->nSamplesPerSec, 22050u);
+        EXPECT_EQ(desc->lpwfxFormat->wBitsPerSample, 16);
+        EXPECT_EQ(desc->lpwfxFormat->cbSize, 0);
+        made.emplace_back(new FakeBuffer(static_cast<int>(made.size()), desc->dwBufferBytes));
+        *out = made.back().get();
+        return DS_OK;
+    }
+    STDMETHOD(GetCaps)(LPDSCAPS) override { return E_NOTIMPL; }
+    STDMETHOD(DuplicateSoundBuffer)(LPDIRECTSOUNDBUFFER original, LPLPDIRECTSOUNDBUFFER out) override {
+        calls.push_back("DuplicateSoundBuffer");
+        *out = nullptr;
+        if (refuse_duplicates) return DSERR_OUTOFMEMORY;
+        FakeBuffer* from = static_cast<FakeBuffer*>(original);
+        made.emplace_back(new FakeBuffer(static_cast<int>(made.size()), 0));
+        made.back()->memory = from->memory;
+        *out = made.back().get();
+        return DS_OK;
+    }
+    STDMETHOD(SetCooperativeLevel)(HWND, DWORD level) override {
+        EXPECT_EQ(level, static_cast<DWORD>(DSSCL_PRIORITY));
+        return refuse_level ? DSERR_INVALIDPARAM : DS_OK;
+    }
+    STDMETHOD(Compact)() override { return E_NOTIMPL; }
+    STDMETHOD(GetSpeakerConfig)(LPDWORD) override { return E_NOTIMPL; }
+    STDMETHOD(SetSpeakerConfig)(DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(Initialize)(LPCGUID) override { return E_NOTIMPL; }
+};
+
+FakeDevice* fake_device = nullptr;
+HRESULT WINAPI create_fake(LPCGUID guid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
+    EXPECT_EQ(guid, nullptr);
+    EXPECT_EQ(outer, nullptr);
+    *out = fake_device;
+    return DS_OK;
+}
+
+const WaveResource& brick_wave() {
+    static WaveResource w;
+    static bool found = find_wave(EFFECT_RESOURCES[SFX_BRICK], w);
+    EXPECT_TRUE(found);
+    return w;
+}
+
+}  // namespace
+
+TEST_F(Sound, RefusedDuplicatesAreMadeFreshAndFilledFromTheResource) {
+    FakeDevice device;
+    device.refuse_duplicates = true;
+    calls.clear();
+    SndObj* obj = sndobj_create(&device, EFFECT_RESOURCES[SFX_BRICK], 3);
+    ASSERT_NE(obj, nullptr);
+    const std::vector<std::string> expected = {
+        "CreateSoundBuffer", "0:Lock", "0:Unlock",
+        "DuplicateSoundBuffer", "CreateSoundBuffer", "1:Lock", "1:Unlock",
+        "DuplicateSoundBuffer", "CreateSoundBuffer", "2:Lock", "2:Unlock",
+    };
+    EXPECT_EQ(calls, expected);
+    for (auto& b : device.made)
+        EXPECT_EQ(std::memcmp(b->memory.data(), brick_wave().samples, brick_wave().sample_size), 0) << "buffer " << b->id;
+    calls.clear();
+    sndobj_destroy(obj);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:Release", "1:Release", "2:Release"}));
+}
+
+TEST_F(Sound, TheRingStopsAndRewindsTheNextBufferAndRestoresALostOne) {
+    FakeDevice device;
+    SndObj* obj = sndobj_create(&device, EFFECT_RESOURCES[SFX_BRICK], 3);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(device.made.size(), 3u);
+    calls.clear();
+    // The current buffer is free: it plays, and the ring stays where it is.
+    EXPECT_TRUE(sndobj_play(obj, 0));
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:GetStatus", "0:Play"}));
+    EXPECT_EQ(obj->current, 0);
+    // It is playing: the next one, free, plays.
+    calls.clear();
+    EXPECT_TRUE(sndobj_play(obj, 0));
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:GetStatus", "1:GetStatus", "1:Play"}));
+    // The next one is playing too: stopped, rewound, played.
+    device.made[2]->status = DSBSTATUS_PLAYING;
+    calls.clear();
+    EXPECT_TRUE(sndobj_play(obj, 0));
+    EXPECT_EQ(calls, (std::vector<std::string>{"1:GetStatus", "2:GetStatus", "2:Stop", "2:Rewind", "2:Play"}));
+    EXPECT_EQ(obj->current, 2);
+    // The next (wrapping to 0) was lost: restored and refilled before it plays.
+    device.made[0]->status = DSBSTATUS_BUFFERLOST;
+    std::fill(device.made[0]->memory.begin(), device.made[0]->memory.end(), 0);
+    calls.clear();
+    EXPECT_TRUE(sndobj_play(obj, 0));
+    EXPECT_EQ(calls, (std::vector<std::string>{"2:GetStatus", "0:GetStatus", "0:Restore", "0:Lock", "0:Unlock", "0:Play"}));
+    EXPECT_EQ(std::memcmp(device.made[0]->memory.data(), brick_wave().samples, brick_wave().sample_size), 0);
+    // A buffer that cannot be restored fails the request.
+    device.made[0]->status = DSBSTATUS_BUFFERLOST;
+    device.made[0]->restore_fails = true;
+    obj->current = 0;
+    lines.clear();
+    EXPECT_FALSE(sndobj_play(obj, 0));
+    EXPECT_EQ(lines, std::vector<std::string>{"Could not get free buffer for SndObj!\n"});
+    sndobj_destroy(obj);
+}
+
+TEST_F(Sound, RefusedCooperativeLevelReleasesTheDeviceAndSaysSo) {
+    FakeDevice device;
+    device.refuse_level = true;
+    fake_device = &device;
+    g_sound_platform.create = create_fake;
+    EXPECT_EQ(init_sound(sound_window()), 0);
+    EXPECT_EQ(device.releases, 1);
+    EXPECT_EQ(g_sound, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"DirectSound SetCooperativeLevel Failed");
+    EXPECT_EQ(boxes[0].caption, L"ERROR");
+    EXPECT_EQ(lines, std::vector<std::string>{"DirectSoundCreate OK\n"});
+    for (SndObj* s : g_effects) EXPECT_EQ(s, nullptr);
+}
+
 // ---- the screens ----------------------------------------------------------------------------------------
 
 namespace {
@@ -404,4 +605,24 @@ TEST_F(Screens, PaintsGiveBackEveryGdiObject) {
     caption(want, 195, 142, 173, 100, 86, 100);
     caption(want, 6, 276, 170, 99, 87, 210);
     EXPECT_TRUE(same_picture(*shot, want)) << "after 300 paints and six stage loads with 40 GDI handles free";
+}
+
+TEST_F(Screens, BeforeTheFirstStepAPaintOnlyValidatesTheWindow) {
+    GdiFlush();
+    g_app.surface.px[5] = 0x00ABCDEF;
+    g_app.current = nullptr;
+    InvalidateRect(g_app.window, nullptr, FALSE);
+    UpdateWindow(g_app.window);
+    EXPECT_FALSE(GetUpdateRect(g_app.window, nullptr, FALSE)) << "the paint left the window invalid";
+    GdiFlush();
+    EXPECT_EQ(g_app.surface.px[5], 0x00ABCDEFu) << "nothing was drawn";
+    g_app.current = &g_app.title;
+    // With the game as the current task every paint the system asks for draws, and moves the explosions on.
+    start_explosion(g, 100, 100);
+    for (int k = 0; k < 4; ++k) {
+        InvalidateRect(g_app.window, nullptr, FALSE);
+        UpdateWindow(g_app.window);
+    }
+    EXPECT_EQ(g.explosion_frame[0], 1);
+    EXPECT_EQ(g.explosion_tick[0], 0);
 }
