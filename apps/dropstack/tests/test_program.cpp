@@ -142,3 +142,74 @@ TEST(DropstackProgram, RightButtonOpensTheFileMenu) {
     if (menu) testkit::click(at.x + 20, at.y + 10);  // the item itself
     EXPECT_EQ(s.p.wait_exit(5000), 0u) << "choosing exit did not end the program";
 }
+
+namespace {
+
+void key(WORD vk, bool down) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
+// Whether the screen shows the game-over caption where the game draws it.
+bool shows_game_over(HWND w, const testkit::Canvas& captions) {
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(client_on_screen(w)));
+    int lit = 0;
+    for (int y = 0; y < 99; ++y)
+        for (int x = 0; x < 171; ++x) {
+            const std::uint32_t c = captions.pixel(197 + x, 9 + y);
+            if (!c) continue;
+            if (shot->pixel(87 + x, 121 + y) != c) return false;
+            ++lit;
+        }
+    return lit > 1000;
+}
+
+}  // namespace
+
+// Three balls launched from a paddle parked in the corner are soon lost; the game-over screen then takes
+// presses on its two buttons and lets every other press drag the window.
+TEST(DropstackProgram, GameOverButtonsTakePressesAndElsewhereDrags) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<testkit::Canvas> captions(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(143)));
+    ASSERT_TRUE(captions);
+    SetForegroundWindow(w);
+    POINT inside = screen_point(w, 200, 60);
+    testkit::click(inside.x, inside.y);  // the window takes the keyboard (a click on the court drags nowhere)
+    key(VK_RIGHT, true);
+    bool over = false;
+    const DWORD start = GetTickCount();
+    while (!over && GetTickCount() - start < 90000) {
+        key(VK_SPACE, true);
+        testkit::pump(60);
+        key(VK_SPACE, false);
+        over = testkit::wait_for([&] { return shows_game_over(w, *captions); }, 400);
+    }
+    key(VK_RIGHT, false);
+    ASSERT_TRUE(over) << "three balls were not lost within 90 s";
+
+    RECT before;
+    GetWindowRect(w, &before);
+    // The next-stage button takes the press while a result shows, and so does the restart button.
+    POINT from = screen_point(w, 300, 400);
+    testkit::drag(from.x, from.y, from.x + 40, from.y + 30);
+    EXPECT_FALSE(moved_to(w, before.left + 40, before.top + 30, 500)) << "the next-stage button dragged";
+    EXPECT_TRUE(shows_game_over(w, *captions)) << "a press on the next-stage button left the game-over screen";
+    // Anywhere else drags.
+    from = screen_point(w, 60, 300);
+    testkit::drag(from.x, from.y, from.x + 30, from.y + 20);
+    EXPECT_TRUE(moved_to(w, before.left + 30, before.top + 20, 2000)) << "a press beside the buttons did not drag";
+    GetWindowRect(w, &before);
+    // The restart button continues the stage: the caption goes, and the window stays.
+    from = screen_point(w, 172, 250);
+    testkit::click(from.x, from.y);
+    EXPECT_TRUE(testkit::wait_for([&] { return !shows_game_over(w, *captions); }, 3000)) << "restart did not continue";
+    RECT after;
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
