@@ -370,8 +370,10 @@ def explosion(f):
     d = np.hypot(xx - 16, yy - 16)
     rng = np.random.default_rng(SEED + 70)
     ang = np.arctan2(yy - 16, xx - 16)
-    radius = 4 + 11 * t ** 0.6
+    radius = 6 + 9.5 * t ** 0.6
     core = np.clip(1 - d / (radius * (1 - 0.6 * t)), 0, 1) ** 1.5 * (1 - t) ** 1.2
+    # A white-hot flash over the first frames.
+    core += np.exp(-d / 4.5) * max(0.0, 1 - 3.5 * t) * 1.6
     ring = np.clip(1 - np.abs(d - radius) / (2.5 + 2 * t), 0, 1) * (1 - t) ** 0.8
     spikes = (np.cos(ang * 7 + 1.3) * 0.5 + 0.5) ** 4
     fire = core + ring * (0.5 + 0.5 * spikes)
@@ -382,7 +384,8 @@ def explosion(f):
         px, py = 16 + np.cos(a0) * radius * 1.05 * sp, 16 + np.sin(a0) * radius * 1.05 * sp
         g = np.clip(1 - np.hypot(xx - px, yy - py) / 1.6, 0, 1) * (1 - t) ** 0.5
         col += g[..., None] * np.array([255, 230, 150])
-    a = np.clip(col, 0, 255)
+    # Soft to nothing before the cell's edge, so no frame shows its neighbours' edges.
+    a = np.clip(col, 0, 255) * np.clip((15.0 - d) / 3.0, 0, 1)[..., None]
     a[a.max(axis=2) < 6] = 0
     return _img(a)
 

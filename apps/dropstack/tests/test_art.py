@@ -139,11 +139,22 @@ class Transparency(unittest.TestCase):
 
     def test_explosion_grows_and_fades_out(self):
         px = rgb('sprites')
-        lit = [(~black(cut(px, b))).sum() for b in EXPLOSIONS]
+        yy, xx = np.mgrid[0:32, 0:32]
+        distance = np.hypot(xx - 15.5, yy - 15.5)
+
+        def reach(box):
+            bright = cut(px, box).max(axis=2) > 80
+            return distance[bright].max() if bright.any() else 0
+
         brightness = [cut(px, b).sum() for b in EXPLOSIONS]
-        self.assertGreater(lit[0], 0)
-        self.assertGreater(max(lit[4:10]), lit[0], 'it grows')
-        self.assertLess(brightness[15], brightness[3] / 4, 'it fades')
+        self.assertGreater(reach(EXPLOSIONS[0]), 0)
+        self.assertGreater(reach(EXPLOSIONS[6]), reach(EXPLOSIONS[0]) + 4, 'it grows')
+        self.assertLess(brightness[15], brightness[0] / 4, 'it fades')
+        # It stays inside its cell: the edges are transparent, so neighbouring frames never show.
+        for box in EXPLOSIONS:
+            c = cut(px, box)
+            edge = np.concatenate([c[0], c[-1], c[:, 0], c[:, -1]])
+            self.assertFalse(edge.any(), 'frame at %d, %d' % box[:2])
 
     def test_captions_are_opaque_text_on_transparent_black(self):
         px = rgb('captions')
