@@ -386,7 +386,8 @@ def explosion(f):
         col += g[..., None] * np.array([255, 230, 150])
     # Soft to nothing before the cell's edge, so no frame shows its neighbours' edges.
     a = np.clip(col, 0, 255) * np.clip((15.0 - d) / 3.0, 0, 1)[..., None]
-    a[a.max(axis=2) < 6] = 0
+    # Copied with black as the key, a dim fringe would read as a dark ring over the bricks: it is left out.
+    a[a.max(axis=2) < 56] = 0
     return _img(a)
 
 
