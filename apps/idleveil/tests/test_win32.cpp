@@ -185,7 +185,13 @@ struct PreviewWindow {
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    void tick() { SendMessageW(saver, WM_TIMER, SAVER_TIMER_ID, 0); }
+    // One timer tick. The saver reads the clock at every step: let it move on between ticks, as it does
+    // between real ones, so that a hold of 0 ms ends at its first check.
+    void tick() {
+        DWORD before = GetTickCount();
+        while (GetTickCount() == before) Sleep(1);
+        SendMessageW(saver, WM_TIMER, SAVER_TIMER_ID, 0);
+    }
 };
 
 // Pixels of the preview, on the screen image and on the window, that are not the centre of the picture.
