@@ -43,3 +43,22 @@ void masked_parallelogram_copy(Pixels32 dst, int origin_x, int origin_y, const P
         }
     }
 }
+
+void masked_rect_copy(Pixels32 dst, int origin_x, int origin_y, int x, int y, ConstPixels32 src, int sx, int sy,
+                      int w, int h, MaskBits mask) {
+    if (!dst.px || !src.px || !mask.bits) return;
+    const int dx = x - origin_x, dy = y - origin_y;
+    // Columns and rows i, j of the rectangle that land inside all three pictures.
+    const int left = std::max({0, -dx, -sx}), top = std::max({0, -dy, -sy});
+    const int right = std::min({w, dst.width - dx, src.width - sx, mask.width - sx});
+    const int bottom = std::min({h, dst.height - dy, src.height - sy, mask.height - sy});
+    for (int j = top; j < bottom; ++j) {
+        std::uint32_t* out = dst.px + (dy + j) * dst.stride + dx;
+        const std::uint32_t* in = src.px + (sy + j) * src.stride + sx;
+        const std::uint8_t* bits = mask.bits + (sy + j) * mask.stride;
+        for (int i = left; i < right; ++i) {
+            const int k = sx + i;
+            if ((bits[k >> 3] >> (7 - (k & 7))) & 1) out[i] = in[i];
+        }
+    }
+}

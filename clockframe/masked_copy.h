@@ -39,3 +39,11 @@ struct PlgPoint {
 void masked_parallelogram_copy(Pixels32 dst, int origin_x, int origin_y, const PlgPoint corners[3],
                                ConstPixels32 src, int sx, int sy, int w, int h, MaskBits mask, int mx,
                                int my);
+
+// The unrotated case, one pass over the rectangle with no mapping: source rectangle (sx, sy, w, h) to
+// the destination rectangle whose top-left corner is (x, y), in coordinates whose (origin_x,
+// origin_y) is the destination's pixel (0, 0); mask bits at (sx, sy). The same pixels as
+// masked_parallelogram_copy with the corners (x, y), (x + w, y), (x, y + h). Clipped to the
+// destination, the source and the mask.
+void masked_rect_copy(Pixels32 dst, int origin_x, int origin_y, int x, int y, ConstPixels32 src, int sx, int sy,
+                      int w, int h, MaskBits mask);

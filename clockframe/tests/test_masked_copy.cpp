@@ -145,3 +145,31 @@ TEST(MaskedParallelogramCopy, ClipsToTheDestinationAndHonoursItsOrigin) {
     masked_parallelogram_copy(none.view(), 0, 0, flat, src.cview(), 0, 0, w, h, all.view(), 0, 0);
     EXPECT_EQ(differences(none, Image(10, 10, kBackground)), 0);
 }
+
+TEST(MaskedRectCopy, IsTheUnrotatedParallelogramCopyWhereverItLands) {
+    Image src = numbered(23, 17);
+    Mask mask = checker(23, 17);
+    struct Case { int x, y, sx, sy, w, h, origin_x, origin_y; } cases[] = {
+        {3, 2, 0, 0, 23, 17, 0, 0},     // whole sprite inside
+        {5, 4, 7, 3, 9, 8, 0, 0},       // a cell of a strip
+        {-4, -3, 2, 1, 12, 10, 0, 0},   // over the top-left edge
+        {24, 15, 0, 0, 23, 17, 0, 0},   // over the bottom-right edge
+        {10, 10, 3, 5, 6, 6, 8, 9},     // the destination is a window area whose corner is (8, 9)
+        {2, 2, 18, 12, 9, 9, 0, 0},     // the rectangle runs past the source
+        {40, 2, 0, 0, 5, 5, 0, 0},      // wholly outside
+    };
+    for (const Case& c : cases) {
+        Image fast(30, 20, kBackground), plain(30, 20, kBackground);
+        masked_rect_copy(fast.view(), c.origin_x, c.origin_y, c.x, c.y, src.cview(), c.sx, c.sy, c.w, c.h, mask.view());
+        const PlgPoint corners[3] = {{c.x, c.y}, {c.x + c.w, c.y}, {c.x, c.y + c.h}};
+        masked_parallelogram_copy(plain.view(), c.origin_x, c.origin_y, corners, src.cview(), c.sx, c.sy, c.w, c.h,
+                                  mask.view(), c.sx, c.sy);
+        EXPECT_EQ(differences(fast, plain), 0) << "at (" << c.x << ", " << c.y << ") from (" << c.sx << ", " << c.sy
+                                               << ")";
+        int drawn = 0;
+        for (std::uint32_t p : fast.px) drawn += p != kBackground;
+        if (c.x < 30) {
+            EXPECT_GT(drawn, 0) << "at (" << c.x << ", " << c.y << ")";
+        }
+    }
+}
