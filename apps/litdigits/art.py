@@ -4,7 +4,7 @@
 
 writes the three backgrounds (bg0..bg2.bmp, 320 x 240, 24-bit), the glyph
 strips with their one-bit masks (large, small, count, box, date and *_mask),
-all 4-bit, and the icon clock.ico into OUTDIR.  With --preview it also writes
+all 4-bit, the icon clock.ico and the alarm sound alarm.wav into OUTDIR.  With --preview it also writes
 enlarged PNGs and composed screens.
 
 Every glyph is copied with its mask: the source pixel where the mask bit is
@@ -15,6 +15,7 @@ colour, and its mask covers every pixel brighter than the window.  Outside
 the mask the strip is black (index 0), as the two-BitBlt copy needs.
 """
 
+import importlib.util
 import os
 import sys
 
@@ -326,6 +327,17 @@ def make_icons():
     return {n: _icon_image(n) for n in (16, 32, 48, 256)}
 
 
+# ---------------------------------------------------------------- alarm sound
+
+def alarm_sound():
+    """The clocks' alarm chime: the analog clock's recipe makes it, and both clocks carry it."""
+    path = os.path.join(ROOT, "apps", "hourhand", "art.py")
+    spec = importlib.util.spec_from_file_location("hourhand_art", path)
+    recipe = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(recipe)
+    return recipe.chime()
+
+
 # ---------------------------------------------------------------- output
 
 STRIPS = {
@@ -395,6 +407,7 @@ def main(argv):
         writers.write_bmp(os.path.join(out, name + ".bmp"), img, 4, pal)
         writers.write_bmp(os.path.join(out, name + "_mask.bmp"), mask, 1)
     writers.write_ico(os.path.join(out, "clock.ico"), make_icons())
+    writers.write_wav(os.path.join(out, "alarm.wav"), alarm_sound())
     if preview:
         os.makedirs(preview, exist_ok=True)
         shots = [compose(bgs[0], strips, 7, 5, 9, "2007.5.20", 0),

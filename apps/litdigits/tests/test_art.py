@@ -14,7 +14,7 @@ sys.path.insert(0, ROOT)
 
 import numpy as np  # noqa: E402
 
-from art.writers import read_bmp_header, read_ico_dir  # noqa: E402
+from art.writers import read_bmp_header, read_ico_dir, read_wav_header  # noqa: E402
 
 OUTDIR = None
 
@@ -129,6 +129,16 @@ class Icon(unittest.TestCase):
         self.assertEqual(got, [(16, 8), (32, 8), (48, 8), (256, 24)])
         for e in ico["entries"]:
             self.assertTrue((~e["mask"]).any(), "icon %d is blank" % e["width"])
+
+
+class Sound(unittest.TestCase):
+    def test_alarm_is_the_clocks_stereo_chime(self):
+        w = read_wav_header(os.path.join(OUTDIR, "alarm.wav"))
+        self.assertEqual((w["format"], w["channels"], w["rate"], w["bits"]), (1, 2, 22050, 16))
+        self.assertEqual(w["data_size"], 119292)
+        s = w["samples"].astype(int)
+        self.assertGreater(np.abs(s).max(), 8000)
+        self.assertLess(abs(s[0]) + abs(s[1]) + abs(s[-1]) + abs(s[-2]), 200, "clicks at the ends")
 
 
 if __name__ == "__main__":

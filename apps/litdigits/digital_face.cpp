@@ -1,0 +1,74 @@
+#include "digital_face.h"
+
+using namespace litdigits;
+
+const ClockConstants kDigitalClock = {
+    L"VELDARION Digital Clock", {100, 100, 100 + WINDOW_W, 100 + WINDOW_H}, TIMER_MS, {0, 0, 0, 0},
+    /*variantFromName*/ true, /*killTimerOnDestroy*/ true, /*alarmCountdown*/ true,
+};
+
+void DigitalFace::LoadFace(ClockFrameWindow& frame) {
+    background_ = frame.LoadFaceBitmap(background_of(frame.FaceVariant));
+    const int ids[5][2] = {{BM_LARGE, BM_LARGE_MASK}, {BM_SMALL, BM_SMALL_MASK}, {BM_COUNT, BM_COUNT_MASK},
+                           {BM_BOX, BM_BOX_MASK}, {BM_DATE, BM_DATE_MASK}};
+    for (Strip& s : strips_) s = Strip();
+    for (int i = 0; i < 5; ++i) {
+        Strip& s = strips_[i];
+        s.id = ids[i][0];
+        s.sprite = frame.LoadMaskedSprite(ids[i][0], ids[i][1]);
+        s.mask = frame.LoadFaceBitmap(ids[i][1], BitmapUse::AsStored);
+        s.pixels = PixelsOf(s.sprite);
+        s.bits = MaskOf(s.mask);
+    }
+    dateGlyphs.reserve(10);
+}
+
+void DigitalFace::TickFace(ClockFrameWindow& frame) {
+    const SYSTEMTIME& now = frame.now;
+    timeGlyphs = time_glyphs(now.wHour, now.wMinute, now.wSecond);
+    date_glyphs(now.wYear, now.wMonth, now.wDay, dateGlyphs);
+    frame.CheckAlarm();
+}
+
+const DigitalFace::Strip* DigitalFace::strip(int id) const {
+    for (const Strip& s : strips_)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+void DigitalFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) {
+    HDC source = CreateCompatibleDC(surface.dc);
+    HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
+    if (background_) {
+        BITMAP b;
+        GetObjectW(background_, sizeof b, &b);
+        SelectObject(source, background_);
+        // A background of the window's size is copied as it stands: the same picture as the stretch, which
+        // costs several times a plain copy under Wine.
+        if (b.bmWidth == WINDOW_W && b.bmHeight == WINDOW_H)
+            BitBlt(surface.dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, SRCCOPY);
+        else
+            StretchBlt(surface.dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
+    }
+    // The countdown is drawn only while its digits are there to draw.
+    const Strip* digits = strip(BM_COUNT);
+    DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->pixels.px,
+                          frame.countdownMs, frame.FaceVariant};
+    display_plan(state, plan_);
+    GdiFlush();  // the background must be in the pixels first
+    for (const GlyphCopy& g : plan_) {
+        const Strip* s = strip(g.bitmap);
+        if (s) masked_rect_copy(surface.pixels, surface.left, surface.top, g.x, g.y, s->pixels, g.sx, g.sy, g.w, g.h, s->bits);
+    }
+    SelectObject(source, original);
+    DeleteDC(source);
+}
+
+void DigitalFace::FaceCommand(ClockFrameWindow& frame, int command) {
+    if (command == ID_CLOCK_ALARM) frame.OnAlarmCommand();
+}
+
+void DigitalFace::FreeFace() {
+    dateGlyphs.clear();
+    plan_.clear();
+}
