@@ -39,9 +39,6 @@ enum {
     BM_CELL_PLAIN = 1016, BM_CELL_EVENT = 1017, BM_CELL_TODAY = 1018,
 };
 
-// Menu commands of the program's own.
-enum { ID_CALENDAR_PREV_MONTH = 40013, ID_CALENDAR_NEXT_MONTH = 40014 };
-
 // 0 = Sunday .. 6 = Saturday.
 int DayOfWeek(int month, int year, int day);
 bool is_leap_year(int year);

@@ -1,0 +1,27 @@
+// monthleaf's face on the clock frame: one month with its holidays, event days and today's pulsing
+// cell, paged by the two arrow buttons and by the menu.
+#pragma once
+#include "calendar_rules.h"
+#include "clock_frame.h"
+
+extern const ClockConstants kCalendar;
+
+class CalendarFace : public ClockFace {
+public:
+    void LoadFace(ClockFrameWindow& frame) override;
+    void TickFace(ClockFrameWindow& frame) override;
+    void PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) override;
+    void FaceCommand(ClockFrameWindow& frame, int command) override;
+    bool ClickFace(ClockFrameWindow& frame, int x, int y) override;
+
+    monthleaf::Calendar calendar;
+
+private:
+    void Page(ClockFrameWindow& frame, bool forward);
+    HBITMAP background_ = nullptr;
+    HBITMAP months_ = nullptr, monthsMask_ = nullptr;
+    HBITMAP days_[3] = {}, daysMask_ = nullptr;  // white, red, cyan
+    HBITMAP weekdays_ = nullptr, weekdaysMask_ = nullptr;
+    HBITMAP buttons_ = nullptr, buttonsMask_ = nullptr;
+    HBITMAP cells_[3] = {};  // plain, event, today
+};
