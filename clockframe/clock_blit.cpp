@@ -40,3 +40,13 @@ void MaskedPlgBlt(const ClockSurface& surface, const PlgPoint corners[3], HBITMA
     GdiFlush();  // what GDI drew so far must be in the pixels first
     masked_parallelogram_copy(surface.pixels, surface.left, surface.top, corners, pixels, sx, sy, w, h, bits, sx, sy);
 }
+
+void DrawFaceBackground(HDC target, HDC source, HBITMAP background, int w, int h) {
+    BITMAP b;
+    if (!background || !GetObjectW(background, sizeof b, &b)) return;
+    SelectObject(source, background);
+    if (b.bmWidth == w && b.bmHeight == h)
+        BitBlt(target, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    else
+        StretchBlt(target, 0, 0, w, h, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
+}

@@ -209,6 +209,11 @@ MaskBits MaskOf(HBITMAP dib1);
 // is OR-ed in. Both are selected into source in turn, at (sx, sy); the sprite stays selected.
 void MaskedBlt(HDC target, int x, int y, int w, int h, HDC source, HBITMAP sprite, HBITMAP mask, int sx, int sy);
 
+// A face's first step: the whole background bitmap (selected into source) onto the window area from
+// (0, 0) at w x h. A background of exactly that size is copied as it stands, the same picture as the
+// stretch the design names at a fraction of its cost under Wine; any other size is stretched.
+void DrawFaceBackground(HDC target, HDC source, HBITMAP background, int w, int h);
+
 // The masked parallelogram copy into the surface: sprite (a 32-bit DIB section) rectangle (sx, sy,
 // w, h) into the parallelogram of corners (window coordinates), mask bits at (sx, sy).
 void MaskedPlgBlt(const ClockSurface& surface, const PlgPoint corners[3], HBITMAP sprite, int sx, int sy, int w,

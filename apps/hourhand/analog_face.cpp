@@ -78,12 +78,7 @@ void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
     HDC source = CreateCompatibleDC(s.dc);
     HGDIOBJ first = GetCurrentObject(source, OBJ_BITMAP);
 
-    if (background) {
-        BITMAP b;
-        GetObjectW(background, sizeof b, &b);
-        SelectObject(source, background);
-        StretchBlt(s.dc, 0, 0, kWidth, kHeight, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
-    }
+    DrawFaceBackground(s.dc, source, background, kWidth, kHeight);
     if (ring) {
         BITMAP b;
         GetObjectW(ring, sizeof b, &b);

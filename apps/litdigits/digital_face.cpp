@@ -39,17 +39,7 @@ const DigitalFace::Strip* DigitalFace::strip(int id) const {
 void DigitalFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) {
     HDC source = CreateCompatibleDC(surface.dc);
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
-    if (background_) {
-        BITMAP b;
-        GetObjectW(background_, sizeof b, &b);
-        SelectObject(source, background_);
-        // A background of the window's size is copied as it stands: the same picture as the stretch, which
-        // costs several times a plain copy under Wine.
-        if (b.bmWidth == WINDOW_W && b.bmHeight == WINDOW_H)
-            BitBlt(surface.dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, SRCCOPY);
-        else
-            StretchBlt(surface.dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
-    }
+    DrawFaceBackground(surface.dc, source, background_, WINDOW_W, WINDOW_H);
     // The countdown is drawn only while its digits are there to draw.
     const Strip* digits = strip(BM_COUNT);
     DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->pixels.px,

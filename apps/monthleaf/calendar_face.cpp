@@ -52,17 +52,7 @@ void CalendarFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surfac
     HDC dc = surface.dc;
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
-    if (background_) {
-        BITMAP b;
-        GetObjectW(background_, sizeof b, &b);
-        SelectObject(source, background_);
-        // A background of the window's size is copied as it stands: the same picture as the stretch, which
-        // costs several times a plain copy under Wine.
-        if (b.bmWidth == WINDOW_W && b.bmHeight == WINDOW_H)
-            BitBlt(dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, SRCCOPY);
-        else
-            StretchBlt(dc, 0, 0, WINDOW_W, WINDOW_H, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
-    }
+    DrawFaceBackground(dc, source, background_, WINDOW_W, WINDOW_H);
 
     YearDigits year = year_digits(calendar.shownYear);
     for (int i = 0; i < 4; ++i)

@@ -8,24 +8,16 @@
 #include <string>
 
 #include "digital_face.h"
+#include "face_window.h"
 #include "picture.h"
 
 using testkit::Picture;
 
 namespace {
 
-SYSTEMTIME g_clock;
-void WINAPI fixed_clock(LPSYSTEMTIME t) { *t = g_clock; }
-void set_clock(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    g_clock = {};
-    g_clock.wYear = static_cast<WORD>(y);
-    g_clock.wMonth = static_cast<WORD>(mo);
-    g_clock.wDay = static_cast<WORD>(d);
-    g_clock.wHour = static_cast<WORD>(h);
-    g_clock.wMinute = static_cast<WORD>(mi);
-    g_clock.wSecond = static_cast<WORD>(s);
-    g_clock.wMilliseconds = static_cast<WORD>(ms);
-}
+using Window = FaceWindow<DigitalFace>;
+void set_clock(int y, int mo, int d, int h, int mi, int s, int ms = 0) { Window::set_clock(y, mo, d, h, mi, s, ms); }
+SYSTEMTIME& g_clock = Window::clock();
 
 struct Art {
     Picture back[3], large, large_mask, small, small_mask, count, count_mask, box, box_mask, date, date_mask;
@@ -83,25 +75,16 @@ Picture predicted(int variant, const char* time, const char* date, const std::st
 
 class Face : public testing::Test {
 protected:
-    DigitalFace face;
-    std::unique_ptr<ClockFrameWindow> frame;
+    Window window;
+    DigitalFace& face = window.face;
+    ClockFrameWindow* frame = nullptr;
     testkit::Canvas canvas{320, 240};
 
     void SetUp() override {
         ASSERT_TRUE(art().loaded()) << "the program's bitmaps did not load";
         set_clock(2007, 5, 20, 7, 5, 9);
-        frame.reset(new ClockFrameWindow(kDigitalClock, face, GetModuleHandleA(nullptr)));
-        frame->readClock = fixed_clock;
-        ASSERT_NE(frame->Create(), nullptr);
-        KillTimer(frame->window, IDT_CLOCK_TICK);  // the test ticks by hand
-        ShowWindow(frame->window, SW_HIDE);         // and paints into its own canvas
-    }
-    void TearDown() override {
-        if (frame && frame->window) DestroyWindow(frame->window);
-        frame.reset();
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        ASSERT_TRUE(window.open(kDigitalClock));
+        frame = window.frame.get();
     }
     void variant(int v) {
         frame->FaceVariant = v;
@@ -109,8 +92,7 @@ protected:
     }
     void paint() {
         canvas.fill(0xFF00FF);
-        RECT all = {0, 0, 320, 240};
-        frame->Paint(canvas.dc(), all);
+        window.paint(canvas.dc());
     }
     void save(const char* name) { canvas.save_bmp(testkit::screenshot_path(std::string("litdigits-") + name)); }
     std::string countdown_text() { return std::to_string(frame->countdownMs); }

@@ -18,17 +18,6 @@ namespace {
 const char* const CLASS_NAME = "VELDARION Digital Clock";
 const int ID_ALARM = 40013, ID_EXIT = 40007;
 
-RECT rect_of(HWND w) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-Picture on_screen(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(rect_of(window)));
-    return Picture(*shot);
-}
 
 // Whether the screen shows, inside (x, y, w, h), the background with these masked copies over it.
 bool region_shows(const Picture& shot, const Picture& want, int x, int y, int w, int h) {
@@ -96,7 +85,7 @@ TEST(LitdigitsProgram, OpensAtItsPlaceShowingTodayAndExitsWithZero) {
     wchar_t title[64] = L"";
     GetWindowTextW(p.window(), title, 64);
     EXPECT_STREQ(title, L"VELDARION Digital Clock");
-    RECT r = rect_of(p.window());
+    RECT r = testkit::window_rect(p.window());
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right - r.left, 320);
@@ -106,9 +95,9 @@ TEST(LitdigitsProgram, OpensAtItsPlaceShowingTodayAndExitsWithZero) {
     Resources res(p.resources());
     ASSERT_EQ(res.back[0].w, 320);
     Picture want = with_today(res, 0);
-    EXPECT_TRUE(testkit::wait_for([&] { return region_shows(on_screen(p.window()), want, 20, 96, 280, 44); }, 5000))
+    EXPECT_TRUE(testkit::wait_for([&] { return region_shows(testkit::window_on_screen(p.window()), want, 20, 96, 280, 44); }, 5000))
         << "the date line is not today's";
-    Picture shot = on_screen(p.window());
+    Picture shot = testkit::window_on_screen(p.window());
     EXPECT_TRUE(region_shows(shot, want, 30, 35, 102, 56)) << "a countdown box without an alarm";
 
     PostMessageW(p.window(), WM_COMMAND, ID_EXIT, 0);
@@ -126,7 +115,7 @@ TEST(LitdigitsProgram, AlarmSetInItsDialogShowsTheCountdownBox) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(testkit::wait_for([&] { return !IsWindow(dialog); }, 5000));
     auto box_shown = [&] {
-        Picture shot = on_screen(p.window());
+        Picture shot = testkit::window_on_screen(p.window());
         Picture want = res.back[0];
         want.masked(30, 35, 102, 56, res.box, res.box_mask, 0, 0);
         // The caption strip and the frame above the digits, which do not change.
@@ -151,15 +140,15 @@ TEST(LitdigitsProgram, ARenamedCopyShowsItsVariantAndDrags) {
         ASSERT_NE(p.window(), nullptr);
         Resources res(p.resources());
         Picture want = with_today(res, 1);
-        EXPECT_TRUE(testkit::wait_for([&] { return region_shows(on_screen(p.window()), want, 0, 0, 320, 96); }, 5000))
+        EXPECT_TRUE(testkit::wait_for([&] { return region_shows(testkit::window_on_screen(p.window()), want, 0, 0, 320, 96); }, 5000))
             << "the top of the window is not variant 1's background";
-        RECT r = rect_of(p.window());
+        RECT r = testkit::window_rect(p.window());
         testkit::drag(r.left + 160, r.top + 60, r.left + 220, r.top + 100);
         // Within a pixel: absolute input coordinates are scaled to 0..65535 and back.
         EXPECT_TRUE(testkit::wait_for([&] {
-            RECT now = rect_of(p.window());
+            RECT now = testkit::window_rect(p.window());
             return std::abs(now.left - (r.left + 60)) <= 1 && std::abs(now.top - (r.top + 40)) <= 1;
-        }, 3000)) << "window at (" << rect_of(p.window()).left << ", " << rect_of(p.window()).top << ")";
+        }, 3000)) << "window at (" << testkit::window_rect(p.window()).left << ", " << testkit::window_rect(p.window()).top << ")";
         PostMessageW(p.window(), WM_COMMAND, ID_EXIT, 0);
         EXPECT_EQ(p.wait_exit(10000), 0u);
     }

@@ -7,21 +7,15 @@
 #include <string>
 
 #include "calendar_face.h"
+#include "face_window.h"
 #include "picture.h"
 
 using testkit::Picture;
 
 namespace {
 
-SYSTEMTIME g_clock;
-void WINAPI fixed_clock(LPSYSTEMTIME t) { *t = g_clock; }
-void set_date(int y, int m, int d) {
-    g_clock = {};
-    g_clock.wYear = static_cast<WORD>(y);
-    g_clock.wMonth = static_cast<WORD>(m);
-    g_clock.wDay = static_cast<WORD>(d);
-    g_clock.wHour = 12;
-}
+using Window = FaceWindow<CalendarFace>;
+void set_date(int y, int m, int d) { Window::set_clock(y, m, d); }
 
 struct Art {
     Picture back, months, months_mask, white, red, cyan, days_mask, header, header_mask, buttons, buttons_mask;
@@ -89,30 +83,20 @@ const char* const SEPTEMBER_2009 = "WWWWCRWWWWWCRWWWWWCRRRRWWCRWWW";
 
 class Face : public testing::Test {
 protected:
-    CalendarFace face;
-    std::unique_ptr<ClockFrameWindow> frame;
+    Window window;
+    CalendarFace& face = window.face;
+    ClockFrameWindow* frame = nullptr;
     testkit::Canvas canvas{640, 480};
 
     void SetUp() override {
         ASSERT_TRUE(art().loaded()) << "the program's bitmaps did not load";
         set_date(2007, 5, 20);
-        frame.reset(new ClockFrameWindow(kCalendar, face, GetModuleHandleA(nullptr)));
-        frame->readClock = fixed_clock;
-        ASSERT_NE(frame->Create(), nullptr);
-        KillTimer(frame->window, IDT_CLOCK_TICK);  // the test ticks by hand
-        ShowWindow(frame->window, SW_HIDE);         // and paints into its own canvas
-    }
-    void TearDown() override {
-        if (frame && frame->window) DestroyWindow(frame->window);
-        frame.reset();
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        ASSERT_TRUE(window.open(kCalendar));
+        frame = window.frame.get();
     }
     void paint() {
         canvas.fill(0xFF00FF);
-        RECT all = {0, 0, 640, 480};
-        frame->Paint(canvas.dc(), all);
+        window.paint(canvas.dc());
     }
     void save(const char* name) { canvas.save_bmp(testkit::screenshot_path(std::string("monthleaf-") + name)); }
     void click(int x, int y) { SendMessageW(frame->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }

@@ -15,17 +15,6 @@ namespace {
 const char* const CLASS_NAME = "VELDARION Calendar";
 const int ID_PREV = 40013, ID_NEXT = 40014, ID_EXIT = 40007;
 
-RECT rect_of(HWND w) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-Picture on_screen(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(rect_of(window)));
-    return Picture(*shot);
-}
 
 struct Resources {
     Picture back, months, months_mask, white, days_mask;
@@ -41,7 +30,7 @@ bool shows_month(HWND window, const Resources& r, int year, int month) {
     for (int i = 0, div = 1000; i < 4; ++i, div /= 10)
         want.masked(500 + 25 * i, 20, 26, 40, r.white, r.days_mask, 24, 40 * (year / div % 10));
     want.masked(505, 70, 100, 55, r.months, r.months_mask, 0, 55 * (month - 1));
-    Picture shot = on_screen(window);
+    Picture shot = testkit::window_on_screen(window);
     for (int y = 20; y < 98; ++y)
         for (int x = 500; x < 606; ++x)
             if ((shot.at(x, y) & 0xFFFFFF) != want.at(x, y)) return false;
@@ -70,7 +59,7 @@ protected:
         return testkit::wait_for([&] { return shows_month(window(), r, m.year, m.month); }, 5000);
     }
     POINT at(int x, int y) {
-        RECT r = rect_of(window());
+        RECT r = testkit::window_rect(window());
         return {r.left + x, r.top + y};
     }
 };
@@ -82,7 +71,7 @@ TEST_F(Program, OpensAtItsPlaceOnThisMonth) {
     wchar_t title[64] = L"";
     GetWindowTextW(window(), title, 64);
     EXPECT_STREQ(title, L"VELDARION Calendar");
-    RECT r = rect_of(window());
+    RECT r = testkit::window_rect(window());
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right - r.left, 640);
@@ -100,7 +89,7 @@ TEST_F(Program, ClicksOnTheButtonsAndCommandsTurnThePage) {
     testkit::click(prev.x, prev.y);
     testkit::click(prev.x, prev.y);
     EXPECT_TRUE(showing(step(now, -1))) << "the left arrow did not page back";
-    EXPECT_EQ(rect_of(window()).left, 100) << "a click on a button moved the window";
+    EXPECT_EQ(testkit::window_rect(window()).left, 100) << "a click on a button moved the window";
     PostMessageW(window(), WM_COMMAND, ID_NEXT, 0);
     PostMessageW(window(), WM_COMMAND, ID_NEXT, 0);
     EXPECT_TRUE(showing(step(now, 1)));
@@ -110,14 +99,14 @@ TEST_F(Program, ClicksOnTheButtonsAndCommandsTurnThePage) {
 
 TEST_F(Program, DragsFromAnywhereButTheButtonsAndExitsWithZero) {
     ASSERT_NE(window(), nullptr);
-    RECT r = rect_of(window());
+    RECT r = testkit::window_rect(window());
     POINT from = at(400, 400);
     testkit::drag(from.x, from.y, from.x + 60, from.y + 40);
     // Within a pixel: absolute input coordinates are scaled to 0..65535 and back.
     EXPECT_TRUE(testkit::wait_for([&] {
-        RECT now = rect_of(window());
+        RECT now = testkit::window_rect(window());
         return std::abs(now.left - (r.left + 60)) <= 1 && std::abs(now.top - (r.top + 40)) <= 1;
-    }, 3000)) << "window at (" << rect_of(window()).left << ", " << rect_of(window()).top << ")";
+    }, 3000)) << "window at (" << testkit::window_rect(window()).left << ", " << testkit::window_rect(window()).top << ")";
     EXPECT_TRUE(showing(today())) << "a drag turned the page";
     PostMessageW(window(), WM_COMMAND, ID_EXIT, 0);
     EXPECT_EQ(program.wait_exit(10000), 0u);
