@@ -2,6 +2,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// Floor and ceiling of a / b for b != 0, whatever the signs.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return -floor_div(-a, b); }
+
+// Narrows [lo, hi) to the steps k with 0 <= start + k * step < d.
+void keep_inside(std::int64_t start, std::int64_t step, std::int64_t d, std::int64_t& lo, std::int64_t& hi) {
+    if (step == 0) {
+        if (start < 0 || start >= d) hi = lo;
+        return;
+    }
+    std::int64_t first, last;  // the steps where the value is 0 and d - 1, in order along k
+    if (step > 0) {
+        first = ceil_div(-start, step);
+        last = floor_div(d - 1 - start, step);
+    } else {
+        first = ceil_div(d - 1 - start, step);
+        last = floor_div(-start, step);
+    }
+    lo = std::max(lo, first);
+    hi = std::min(hi, last + 1);
+}
+
+}  // namespace
+
 // Exact integer arithmetic: corners are whole pixels and pixel centres lie on halves, so with every
 // coordinate doubled the back-mapping of a centre is a ratio of integers, and stepping one pixel to
 // the right adds a constant to both numerators.
@@ -33,13 +62,36 @@ void masked_parallelogram_copy(Pixels32 dst, int origin_x, int origin_y, const P
         std::int64_t nu = sign * (px * by - py * bx), nv = sign * (ax * py - ay * px);
         const std::int64_t step_u = sign * 2 * by, step_v = -sign * 2 * ay;
         std::uint32_t* row = dst.px + j * dst.stride;
-        for (int i = x0; i < x1; ++i, nu += step_u, nv += step_v) {
-            if (nu < 0 || nu >= d || nv < 0 || nv >= d) continue;
-            const int u = static_cast<int>(nu * w / d), v = static_cast<int>(nv * h / d);
-            const int su = sx + u, sv = sy + v, ku = mx + u, kv = my + v;
-            if (su < 0 || sv < 0 || su >= src.width || sv >= src.height) continue;
-            if (ku < 0 || kv < 0 || ku >= mask.width || kv >= mask.height || !mask.at(ku, kv)) continue;
-            row[i] = src.px[sv * src.stride + su];
+        // Only the run of the row whose centres map inside the source rectangle.
+        std::int64_t lo = 0, hi = x1 - x0;
+        keep_inside(nu, step_u, d, lo, hi);
+        keep_inside(nv, step_v, d, lo, hi);
+        if (lo >= hi) continue;
+        nu += lo * step_u;
+        nv += lo * step_v;
+        // u = floor(nu * w / d) and v = floor(nv * h / d), carried along the run with their remainders
+        // (no division per pixel: on a 32-bit machine a 64-bit division is a library call).
+        std::int64_t u = nu * w / d, ru = nu * w - u * d, v = nv * h / d, rv = nv * h - v * d;
+        const std::int64_t du = floor_div(step_u * w, d), dru = step_u * w - du * d;
+        const std::int64_t dv = floor_div(step_v * h, d), drv = step_v * h - dv * d;
+        for (int i = x0 + static_cast<int>(lo); i < x0 + hi; ++i) {
+            const int su = sx + static_cast<int>(u), sv = sy + static_cast<int>(v);
+            const int ku = mx + static_cast<int>(u), kv = my + static_cast<int>(v);
+            if (su >= 0 && sv >= 0 && su < src.width && sv < src.height && ku >= 0 && kv >= 0 && ku < mask.width &&
+                kv < mask.height && mask.at(ku, kv))
+                row[i] = src.px[sv * src.stride + su];
+            u += du;
+            ru += dru;
+            if (ru >= d) {
+                ru -= d;
+                ++u;
+            }
+            v += dv;
+            rv += drv;
+            if (rv >= d) {
+                rv -= d;
+                ++v;
+            }
         }
     }
 }

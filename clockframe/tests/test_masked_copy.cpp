@@ -117,6 +117,24 @@ TEST(MaskedParallelogramCopy, AnyAngleMatchesThePlainReferenceAndKeepsMaskedOutP
     }
 }
 
+TEST(MaskedParallelogramCopy, StretchedAndShearedParallelogramsMatchTheReference) {
+    const int w = 9, h = 50;
+    Image src = numbered(w, h);
+    Mask mask = checker(w, h);
+    const PlgPoint cases[][3] = {
+        {{10, 5}, {40, 5}, {10, 105}},    // three times wider, twice as tall
+        {{30, 20}, {33, 21}, {31, 45}},   // smaller than the source
+        {{20, 10}, {50, 30}, {5, 90}},    // sheared and turned
+        {{90, 100}, {60, 98}, {95, 10}},  // mirrored
+    };
+    for (const auto& corners : cases) {
+        Image dst(120, 120, kBackground);
+        masked_parallelogram_copy(dst.view(), 0, 0, corners, src.cview(), 0, 0, w, h, mask.view(), 0, 0);
+        Image want = reference(120, 120, corners, src, mask);
+        EXPECT_EQ(differences(dst, want), 0) << "corners (" << corners[0].x << ", " << corners[0].y << ")";
+    }
+}
+
 TEST(MaskedParallelogramCopy, ClipsToTheDestinationAndHonoursItsOrigin) {
     const int w = 8, h = 8;
     Image src = numbered(w, h);
