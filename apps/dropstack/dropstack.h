@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "blocks_game.h"
 #include "pixels.h"
 
@@ -62,6 +64,11 @@ struct TitleTask : Task {
     BlocksGame game;
     Image picture, sprites, frame, cover, captions;
     ScreenPlan plan;
+    // The court as the last paint drew it (picture, tiles, frame; no ball), and the copies that made it:
+    // while the tiles stay put a paint starts from it instead of drawing those again.
+    std::vector<std::uint32_t> court_pixels;
+    Blit court_made[1 + TILE_COUNT];
+    int court_count = -1;  // -1: nothing kept
     TitleTask() : Task("Title", GAME_RATE) { init_game(game); }
     void load() override;
     void reset() override;
@@ -70,6 +77,7 @@ struct TitleTask : Task {
     void update() override;
     void release() override;
     void load_stage(int level);
+    void draw_blit(const Pixels& target, const Blit& b);
     // The whole screen into target, as a paint draws it.
     void paint(const Pixels& target);
 };

@@ -15,12 +15,15 @@ using namespace dropstack;
 
 namespace {
 
-double ms_per(int paints, bool with_copy) {
+double ms_per(int paints, bool with_copy, bool tiles_move) {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     HDC dc = GetDC(g_app.window);
     QueryPerformanceCounter(&t0);
     for (int k = 0; k < paints; ++k) {
+        // Shaking tiles: every paint draws the court afresh.
+        if (tiles_move)
+            for (auto& x : g_app.title.game.tile_x) x = static_cast<std::int16_t>(x ^ 1);
         g_app.title.paint(g_app.surface);
         if (with_copy) BitBlt(dc, 0, 0, g_app.surface.w, g_app.surface.h, g_app.surface_dc, 0, 0, SRCCOPY);
     }
@@ -48,13 +51,14 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10s %10s\n", "screen", "ms/paint", "of 15 ms");
     struct Screen {
         const char* name;
-        int level, state, timer, explosions, shake, with_copy;
+        int level, state, timer, explosions, tiles_move, with_copy;
     } screens[] = {
         {"stage 3 start (173 bricks, both words)", 2, STAGE_START, 300, 0, 0, 0},
-        {"stage 3 play, ten explosions, shaking", 2, PLAYING, 0, 10, 2, 0},
+        {"stage 3 play, ten explosions", 2, PLAYING, 0, 10, 0, 0},
+        {"stage 3 play, ten explosions, shaking", 2, PLAYING, 0, 10, 1, 0},
         {"stage 1 clear, words and button", 0, STAGE_CLEAR, 150, 0, 0, 0},
         {"game over", 1, GAME_OVER, 0, 0, 0, 0},
-        {"stage 3 play, paint and copy to window", 2, PLAYING, 0, 10, 2, 1},
+        {"stage 3 shaking, paint and copy to window", 2, PLAYING, 0, 10, 1, 1},
     };
     for (const Screen& s : screens) {
         g.level = static_cast<std::int16_t>(s.level);
@@ -62,7 +66,6 @@ int main(int argc, char** argv) {
         t.load_stage(s.level);
         g.state = static_cast<std::int16_t>(s.state);
         g.state_timer = static_cast<std::int16_t>(s.timer);
-        g.shake_offset = static_cast<std::int16_t>(s.shake);
         double total = 0;
         int rounds = 0;
         // Explosions last 64 paints: restart them so every paint draws all ten.
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
                 g.explosion_active[e] = 0;
                 start_explosion(g, 40 + 25 * e, 60 + 10 * e);
             }
-            total += ms_per(32, s.with_copy != 0);
+            total += ms_per(32, s.with_copy != 0, s.tiles_move != 0);
         }
         const double ms = total / rounds;
         std::printf("%-40s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / 15.0);

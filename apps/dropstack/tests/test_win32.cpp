@@ -519,6 +519,16 @@ TEST_F(Screens, PlayWithABrokenBrickAnExplosionAndAFallingTile) {
     // Four paints per explosion frame.
     for (int k = 0; k < 3; ++k) paint();
     EXPECT_EQ(g.explosion_frame[0], 1);
+    // The next paints start from the court as it was: a ball half under the frame's bottom edge, then a
+    // tile that moved, must show as if everything were drawn afresh.
+    g.explosion_active[0] = 0;
+    g.ball_x = 22, g.ball_y = 410;
+    shot = paint();
+    EXPECT_TRUE(same_picture(*shot, court(2, true, 1))) << "the ball under the frame";
+    g.tile_y[6] = static_cast<std::int16_t>(g.tile_y[6] + 30);
+    g.tile_x[0] = static_cast<std::int16_t>(g.tile_x[0] - 2);
+    shot = paint();
+    EXPECT_TRUE(same_picture(*shot, court(2, true, 1))) << "after two tiles moved";
     g_app.title.load_stage(0);
 }
 
