@@ -51,10 +51,14 @@ void tray_set_tip(const wchar_t* text) {
     g_shell.icon.szTip[GADGET_TIP_CHARS - 1] = L'\0';
 }
 
-static const wchar_t* tooltip_text() {
+static bool live_tooltip() { return g_shell.desc->tooltip_mode != TOOLTIP_FIXED && g_shell.desc->gadget_tooltip; }
+
+// The tip for the icon being added (adding) or for a later refresh.
+static const wchar_t* tooltip_text(bool adding) {
     static wchar_t title[GADGET_TIP_CHARS];
     const GadgetDesc* d = g_shell.desc;
-    if (d->tooltip_mode == TOOLTIP_LIVE && d->gadget_tooltip) return d->gadget_tooltip();
+    bool title_first = adding && d->tooltip_mode == TOOLTIP_TITLE_THEN_LIVE;
+    if (live_tooltip() && !title_first) return d->gadget_tooltip();
     MultiByteToWideChar(CP_ACP, 0, d->title, -1, title, GADGET_TIP_CHARS);
     title[GADGET_TIP_CHARS - 1] = L'\0';
     return title;
@@ -68,7 +72,7 @@ void tray_add(HWND window) {
     n.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     n.uCallbackMessage = WM_TRAYNOTIFY;
     n.hIcon = LoadIconA(g_shell.instance, "MYICON");
-    tray_set_tip(tooltip_text());
+    tray_set_tip(tooltip_text(true));
     Shell_NotifyIconW(NIM_ADD, &n);
 }
 
@@ -76,7 +80,7 @@ void tray_modify() {
     NOTIFYICONDATAW& n = g_shell.icon;
     n.cbSize = NOTIFYICONDATAW_V1_SIZE;
     n.uFlags = NIF_TIP;
-    tray_set_tip(tooltip_text());
+    tray_set_tip(tooltip_text(false));
     Shell_NotifyIconW(NIM_MODIFY, &n);
 }
 
@@ -186,7 +190,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         if (wparam != GADGET_TIMER_ID || d->timer_delivery != TIMER_WM_TIMER) break;
         d->gadget_tick(0);
         InvalidateRect(window, nullptr, FALSE);
-        if (d->tooltip_mode == TOOLTIP_LIVE && g_shell.in_tray == 1) tray_modify();
+        if (live_tooltip() && g_shell.in_tray == 1) tray_modify();
         return 0;
     case WM_LBUTTONDOWN:
         if (d->gadget_click && d->gadget_click(window)) return 0;

@@ -19,7 +19,9 @@ enum {
 };
 
 enum TimerDelivery { TIMER_WM_TIMER, TIMER_CALLBACK };
-enum TooltipMode { TOOLTIP_FIXED, TOOLTIP_LIVE };
+// What the notification icon's tip shows: always the title; the live text from the start; or the title
+// when the icon is added and the live text on every later tick.
+enum TooltipMode { TOOLTIP_FIXED, TOOLTIP_LIVE, TOOLTIP_TITLE_THEN_LIVE };
 
 struct GadgetDesc {
     const char* class_name;

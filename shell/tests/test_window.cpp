@@ -193,6 +193,22 @@ TEST_F(ShellWindow, LiveTooltipFollowsTheTickWhileHidden) {
     std::wcscpy(live_tip, L"live 1");
 }
 
+TEST_F(ShellWindow, TitleThenLiveTooltipAddsTheTitleAndFollowsTheTicks) {
+    DestroyWindow(window);
+    open(make_desc(TIMER_WM_TIMER, TOOLTIP_TITLE_THEN_LIVE));
+    command(IDM_TRAY);
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION Shell Test") << "the icon is added with the title";
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, L"live 1") << "the next tick shows the live text";
+    std::wcscpy(live_tip, L"live 2");
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, L"live 2");
+    std::wcscpy(live_tip, L"live 1");
+    command(IDM_RESTORE);
+    command(IDM_TRAY);
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION Shell Test") << "added again: the title again";
+}
+
 TEST_F(ShellWindow, DoubleClickOnTheIconRestoresInPlace) {
     SetWindowPos(window, nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     command(IDM_TRAY);

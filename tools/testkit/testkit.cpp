@@ -122,9 +122,16 @@ Program::Program(const std::string& program, const char* class_name, DWORD timeo
     if (!CreateProcessA(path_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &info_))
         return;
     if (!class_name) return;
+    // The window of this process only: another copy of the program may run on the same display.
     wait_for([&] {
-        window_ = FindWindowA(class_name, nullptr);
-        return window_ && IsWindowVisible(window_);
+        window_ = nullptr;
+        for (HWND w = FindWindowExA(nullptr, nullptr, class_name, nullptr); w && !window_;
+             w = FindWindowExA(nullptr, w, class_name, nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == info_.dwProcessId && IsWindowVisible(w)) window_ = w;
+        }
+        return window_ != nullptr;
     }, timeout_ms);
 }
 

@@ -52,6 +52,8 @@ public:
     ~Program();  // ends the process if it is still running
     HWND window() const { return window_; }
     HANDLE process() const { return info_.hProcess; }
+    DWORD thread_id() const { return info_.dwThreadId; }
+    bool running() const { return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
     // Waits for the process to end; returns its exit code, or STILL_ACTIVE (259) on timeout.
     DWORD wait_exit(DWORD timeout_ms);
     HMODULE resources();  // the program's .exe loaded as a data file, for its bitmaps

@@ -7,6 +7,7 @@
 
 #include "cellcharge.h"
 #include "gadget.h"
+#include "robustness.h"
 #include "testkit.h"
 
 namespace {
@@ -120,15 +121,13 @@ TEST_F(Frames, BlankHundredsCellKeepsTheFace) {
     }
 }
 
-TEST_F(Frames, FiftyThousandPaintsInEachLookLeakNothing) {
-    for (const Look& l : looks) {
-        show(l);
-        for (int i = 0; i < 50000; ++i) {
-            paint();
-            if (l.reading <= 20) battery_animate(g_battery);
-        }
-        frame.fill(0);
+TEST_F(Frames, AHundredThousandPaintsAcrossTheLooksKeepNoGdiObject) {
+    const int n = sizeof looks / sizeof looks[0], frames = 100000;
+    EXPECT_TRUE(testkit::long_paint_run(frame, frames, [&](HDC, int i) {
+        show(looks[i % n]);
         paint();
-        EXPECT_EQ(compare(frame, art, battery_look(g_battery)), "") << "last frame of look " << l.name;
-    }
+    }));
+    const Look& last = looks[(frames - 1) % n];
+    show(last);
+    EXPECT_EQ(compare(frame, art, battery_look(g_battery)), "") << "last frame, look " << last.name;
 }

@@ -1,15 +1,16 @@
 // cellcharge.exe started as its own process, seen and driven from outside like a user would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "battery_rules.h"
+#include "shell/gadget_storm.h"
 #include "testkit.h"
 
 namespace {
 
 const char* const kClass = "QUILN Battery Meter";
-const int IDM_TRAY = 1000, IDM_RESTORE = 1001, IDM_HALF_TRANSPARENT = 1010, IDM_TOPMOST = 1020, IDM_EXIT = 9999;
 
 class Program : public testing::Test {
 protected:
@@ -44,36 +45,80 @@ TEST_F(Program, OpensCentredAsALayeredPopupWithItsTitle) {
     EXPECT_TRUE(ex & WS_EX_LAYERED);
 }
 
-TEST_F(Program, WithoutABatteryShowsOneHundredBetweenTheNoBatteryBands) {
-    ASSERT_NE(window(), nullptr);
+namespace {
+
+// The battery reading as the program gets it: a failed call counts as the unknown reading.
+int battery_reading() {
+    SYSTEM_POWER_STATUS status;
+    return GetSystemPowerStatus(&status) ? status.BatteryLifePercent : BATTERY_UNKNOWN;
+}
+
+// Pixels of the window on the screen that differ from the face this machine's battery reading predicts.
+// At 20 % or less the ticker and the blinking bands move on their own, so only the number is compared.
+int face_mismatches(testkit::Program& program) {
     HMODULE res = program.resources();
-    ASSERT_NE(res, nullptr);
     std::unique_ptr<testkit::Canvas> back(testkit::canvas_of_resource(res, "BACK")),
         number(testkit::canvas_of_resource(res, "NUMBER")), bands(testkit::canvas_of_resource(res, "EMERGENCY"));
-    ASSERT_TRUE(back && number && bands);
-    SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    testkit::pump(400);
-    RECT r = rect();
+    if (!back || !number || !bands) return -1;
+    Battery b;
+    battery_probe(b, battery_reading());
+    battery_sample(b, battery_reading());
+    BatteryLook look = battery_look(b);
+    RECT r;
+    GetWindowRect(program.window(), &r);
     std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(r));
-    screen->save_bmp(testkit::screenshot_path("cellcharge-screen"));
+    int digits[3] = {(look.number % 1000) / 100, (look.number % 100) / 10, look.number % 10};
+    bool drawn[3] = {digits[0] != 0, look.number > 9, true};
     int mismatches = 0;
-    for (int y = 0; y < 152; ++y)
-        for (int x = 0; x < 214; ++x) {
+    for (int y = 0; y < BATTERY_HEIGHT; ++y)
+        for (int x = 0; x < BATTERY_WIDTH; ++x) {
             std::uint32_t want;
-            if (y < 36)
-                want = bands->pixel(x, 72 + y);
-            else if (y >= 116)
-                want = bands->pixel(x, 108 + y - 116);
+            if (look.top_row != NO_BAND && y < BAND_HEIGHT)
+                want = bands->pixel(x, look.top_row + y);
+            else if (look.bottom_row != NO_BAND && y >= BOTTOM_BAND_Y)
+                want = bands->pixel(x, look.bottom_row + y - BOTTOM_BAND_Y);
             else {
                 want = back->pixel(x, y);
-                int k = (x - 122) / 21, digit[3] = {1, 0, 0};
-                if (x >= 122 && k < 3 && y >= 41 && y < 70) want |= number->pixel(digit[k] * 21 + (x - 122) % 21, y - 41);
+                int k = (x - 122) / 21;
+                if (x >= 122 && k < 3 && drawn[k] && y >= 41 && y < 70)
+                    want |= number->pixel(digits[k] * 21 + (x - 122) % 21, y - 41);
+                else if (look.ticker)
+                    continue;
             }
-            if (screen->pixel(x, y) != want && mismatches++ < 3)
-                ADD_FAILURE() << "screen (" << x << ", " << y << ") is " << std::hex << screen->pixel(x, y)
-                              << ", expected " << want;
+            if (look.ticker && (y < BAND_HEIGHT || y >= BOTTOM_BAND_Y)) continue;
+            mismatches += screen->pixel(x, y) != want;
         }
-    EXPECT_EQ(mismatches, 0);
+    return mismatches;
+}
+
+void bring_to_front(HWND window) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+TEST_F(Program, ShowsTheFaceThatTheBatteryReadingPredicts) {
+    ASSERT_NE(window(), nullptr);
+    bring_to_front(window());
+    int mismatches = -1;
+    EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = face_mismatches(program)) == 0; }, 3000))
+        << mismatches << " pixels differ from the face of reading " << battery_reading();
+    std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(rect()));
+    screen->save_bmp(testkit::screenshot_path("cellcharge-screen"));
+}
+
+TEST_F(Program, OutlastsAMessageStormAndStillPaintsItsFace) {
+    ASSERT_NE(window(), nullptr);
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(program, gadget_storm(window()), &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
+                report.dismissed, static_cast<unsigned long>(report.ms));
+    bring_to_front(window());
+    int mismatches = -1;
+    EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = face_mismatches(program)) == 0; }, 5000))
+        << mismatches << " pixels differ after the storm";
+    EXPECT_EQ(testkit::exit_by_command(program, window(), IDM_EXIT), 0u);
 }
 
 TEST_F(Program, MenuCommandsChangeAlphaZOrderAndTrayState) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "robustness.h"
 #include "testkit.h"
 #include "trioecho.h"
 
@@ -426,24 +427,25 @@ TEST_F(Trioecho, ClearedGameFloodsGreenWithoutNumber) {
     keep(c, "cleared");
 }
 
-TEST_F(Trioecho, EndScreenPaintsGiveBackEveryGdiObject) {
-    // Every end-screen paint makes two regions and a brush. With the process's GDI handles all but used
-    // up, a paint that kept any of them would soon find none left and draw wrongly.
-    until_state(ST_INPUT);
-    until_state(ST_END);
+TEST_F(Trioecho, AHundredThousandPaintsAcrossTheLooksKeepNoGdiObject) {
+    // The game played through its looks (watch, answer, judge, flood, end screen) and on from a new
+    // game, every tick painted; each end-screen paint makes two regions and a brush.
     testkit::Canvas c(320, 240);
-    std::vector<HRGN> hoard;
-    for (HRGN r; hoard.size() < 200000 && (r = CreateRectRgn(0, 0, 1, 1)) != nullptr;) hoard.push_back(r);
-    ASSERT_LT(hoard.size(), 200000u) << "no GDI handle limit found";
-    const size_t held = hoard.size();
-    for (int k = 0; k < 50; ++k) DeleteObject(hoard.back()), hoard.pop_back();
-    for (int k = 0; k < 500; ++k) {
-        g_game.blink_ticks = k % 16;
+    int end_ticks = 0;
+    EXPECT_TRUE(testkit::long_paint_run(c, 100000, [&](HDC, int) {
+        // Right answers for three rounds, then a wrong one.
+        if (g_game.state == ST_INPUT) press((g_game.sequence[g_game.answer_index] + (g_game.round_length > 3)) % 3);
+        game_tick(g_game, next_random);
+        end_ticks = g_game.state == ST_END ? end_ticks + 1 : 0;
+        if (end_ticks > 200) game_reset(g_game);
         paint(c);
-    }
+    }));
+    // The last frame still exact: the end screen of a game lost in round 4.
+    seed_random(20261221);
+    game_reset(g_game);
+    answer_rounds(3);
+    until_state(ST_END);
     g_game.blink_ticks = 0;
     paint(c);
-    Want over = game_over_picture("..1", "..0");
-    for (HRGN r : hoard) DeleteObject(r);
-    EXPECT_TRUE(same_picture(c, over)) << "after 500 paints with 50 of " << held << " GDI handles free";
+    EXPECT_TRUE(same_picture(c, game_over_picture("..4", "..3"))) << "after the long run";
 }
