@@ -55,6 +55,6 @@ static const char* const bitmap_names[] = {"BACK", "NUMBER", nullptr};
 
 extern const GadgetDesc g_gadget = {
     "QUILN Nullpoint Timer", "VELDARION Nullpoint Timer", FACE_W, FACE_H, PERIOD_MS, TIMER_WM_TIMER,
-    bitmap_names, TOOLTIP_LIVE, zerohour_create, zerohour_destroy, zerohour_tick, zerohour_paint,
+    bitmap_names, TOOLTIP_TITLE_THEN_LIVE, zerohour_create, zerohour_destroy, zerohour_tick, zerohour_paint,
     nullptr, zerohour_tooltip,
 };

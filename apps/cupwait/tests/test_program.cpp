@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "shell/gadget_storm.h"
 #include "testkit.h"
 
 namespace {
@@ -121,4 +123,28 @@ TEST_F(CupwaitProgram, APressBetweenTheButtonsDragsAndTheCloseButtonEndsIt) {
     press(344, 23);
     EXPECT_EQ(program.wait_exit(5000), 0u) << "exit code after the close button";
     EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+}
+
+TEST_F(CupwaitProgram, OutlastsAMessageStormAndStillTimes) {
+    // The buttons read the real cursor: it rests on start/stop, so the storm's presses start and stop
+    // runs (and never drag, nor reach the close button).
+    RECT r = rect();
+    SetCursorPos(r.left + 239, r.top + 152);
+    testkit::Storm storm = gadget_storm(program.window());
+    storm.left_press_waits = false;
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
+                static_cast<unsigned long>(report.ms));
+    // Idle again (stopped if the last press started a run), and the face exactly as the rules draw it.
+    r = rect();
+    SetCursorPos(r.left + 239, r.top + 152);
+    if (testkit::wait_for([&] { return shows(*shot(), 221, 145, 37, 15, *button, 111, 0); }, 500))
+        PostMessageA(program.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(239, 152));
+    EXPECT_TRUE(testkit::wait_for([&] { return zero_and_face(*shot()) && preset_lit(0); }, 5000))
+        << "after the storm the idle face does not show";
+    // It still times a run.
+    PostMessageA(program.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(239, 152));
+    EXPECT_TRUE(testkit::wait_for([&] { return minutes_digit(2); }, 3000)) << "a 3-minute run after the storm";
+    EXPECT_EQ(testkit::exit_by_command(program, program.window(), 9999), 0u);
 }

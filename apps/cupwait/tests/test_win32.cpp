@@ -9,6 +9,7 @@
 
 #include "cupwait.h"
 #include "gadget.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace cupwait;
@@ -291,4 +292,34 @@ TEST(CupwaitWindow, TheTimerCallbackRepaintsOnlyWhenTheTickAsks) {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+TEST_F(Cupwait, AHundredThousandPaintsAcrossTheLooksLeakNothing) {
+    // Frame i: idle, running or alerting by i mod 3, the blink and the band moving with i.
+    auto look = [](int i) {
+        timer_reset(g_timer);
+        g_timer.timer_state = i % 3;
+        g_timer.preset = i % 7 % 3;
+        g_timer.blink_count = i % 256;
+        g_timer.ticker_x = 360 - 8 * (i % 90);
+        g_timer.shown_minutes = i % 6;
+        g_timer.shown_seconds = i % 60;
+        g_timer.shown_hundredths = i % 100;
+    };
+    ASSERT_TRUE(testkit::long_paint_run(frame, 100000, [&](HDC dc, int i) {
+        look(i);
+        cupwait_paint(dc, scratch);
+    }));
+    look(99999);  // the last frame: idle, 3:39.99 on the face, 4 minutes chosen, start button off
+    Want want(art);
+    if (g_timer.timer_state == ALERTING) {
+        BandCopy c = band_copy(g_timer.ticker_x);
+        want.alert(captions_shown(g_timer), c.dest_x, c.src_x, c.width);
+    } else {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%d %02d %02d", g_timer.shown_minutes, g_timer.shown_seconds,
+                      g_timer.shown_hundredths);
+        want.timer(digits, g_timer.preset, start_stop_source_x(g_timer));
+    }
+    EXPECT_TRUE(same_picture(frame, want));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gadget.h"
+#include "robustness.h"
 #include "testkit.h"
 #include "zerohour.h"
 
@@ -150,4 +151,32 @@ TEST_F(Frames, TheTimerTickRecomputesFromTheClock) {
     wchar_t want[64];
     format_tooltip(g_elapsed, want, 64);
     EXPECT_STREQ(zerohour_tooltip(), want);
+}
+
+TEST_F(Frames, AHundredThousandPaintsLeakNothingAndTheLastFrameIsExact) {
+    // Each frame its own count, walking through every field's digits and the clamps.
+    auto count_of = [](int i) { return INT64_C(7919) * i * 13 - INT64_C(3600); };
+    ASSERT_TRUE(testkit::long_paint_run(frame, 100000, [&](HDC dc, int i) {
+        g_elapsed = split_elapsed(count_of(i));
+        zerohour_paint(dc, scratch);
+    }));
+    g_elapsed = split_elapsed(count_of(99999));
+    const int shown[4] = {shown_days(g_elapsed), g_elapsed.hours, g_elapsed.minutes, g_elapsed.seconds};
+    EXPECT_EQ(compare(frame, art, shown), "");
+}
+
+TEST(ZerohourWindow, TheIconIsAddedWithTheTitleThenFollowsTheTicks) {
+    HWND window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    ASSERT_NE(window, nullptr);
+    KillTimer(window, GADGET_TIMER_ID);  // the test delivers the ticks itself
+    SendMessageA(window, WM_COMMAND, IDM_TRAY, 0);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION Nullpoint Timer") << "the icon is added with the title";
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, zerohour_tooltip()) << "the next tick shows the elapsed time";
+    EXPECT_EQ(std::wstring(g_shell.icon.szTip).substr(0, 8), L"ヌルポイントから");
+    DestroyWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }

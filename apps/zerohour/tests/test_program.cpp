@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
 #include "elapsed.h"
+#include "shell/gadget_storm.h"
 #include "testkit.h"
 
 namespace {
@@ -83,4 +85,30 @@ TEST(ZerohourProgram, ALeftPressAnywhereDragsTheWindow) {
     }, 3000)) << "window at (" << after.left << ", " << after.top << ")";
     PostMessageA(p.window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait_exit(5000), 0u);
+}
+
+TEST(ZerohourProgram, OutlastsAMessageStormAndStillCountsFromTheClock) {
+    testkit::Program p("zerohour", kClass);
+    ASSERT_NE(p.window(), nullptr);
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(p, gadget_storm(p.window()), &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
+                static_cast<unsigned long>(report.ms));
+    std::unique_ptr<testkit::Canvas> back(testkit::canvas_of_resource(p.resources(), "BACK")),
+        number(testkit::canvas_of_resource(p.resources(), "NUMBER"));
+    ASSERT_TRUE(back && number);
+    // Today's day count, and the face around the fields untouched.
+    int days = 0;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        days = zerohour::shown_days(zerohour::elapsed_at(zerohour::calendar_now()));
+        auto shot = window_picture(p.window());
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                bool in_field = y >= 82 && x >= 27 && ((y < 122 && x < 177) || (y >= 138 && y < 178 && x < 87) ||
+                                                      (y >= 194 && y < 234 && (x < 87 || (x >= 137 && x < 197))));
+                if (!in_field && shot->pixel(x, y) != back->pixel(x, y)) return false;
+            }
+        return shows_days(*shot, *back, *number, days);
+    }, 5000)) << "after the storm the face does not show day " << days;
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), 9999), 0u);
 }
