@@ -24,8 +24,8 @@ SaverHooks g_hooks;
 
 void end_saver(HWND window) {
     if (g_start.ending) return;
-    g_start.ending = true;
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    // A full queue refuses the post: the next input tries again.
+    g_start.ending = PostMessageW(window, WM_CLOSE, 0, 0) != FALSE;
 }
 
 void remember_start() {

@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "robustness.h"
 #include "testkit.h"
 
 namespace {
@@ -70,6 +73,59 @@ TEST(Saver, FullScreenTopmostShowsTheFirstPictureCentredThenEndsOnAKey) {
     EXPECT_EQ(saver.wait_exit(10000), 0u) << "a key ends the saver with code 0";
 }
 
+// The saver's eight pictures, read from its resources.
+std::vector<std::unique_ptr<testkit::Canvas>> pictures_of(testkit::Program& saver) {
+    static const int IDS[8] = {3004, 3005, 3006, 3007, 3020, 3023, 3027, 137};
+    std::vector<std::unique_ptr<testkit::Canvas>> pictures;
+    for (int id : IDS) pictures.emplace_back(testkit::canvas_of_resource(saver.resources(), MAKEINTRESOURCEA(id)));
+    return pictures;
+}
+
+// Whether one of the pictures stands centred on a screen of w x h, exactly.
+bool shows_a_centred_picture(const std::vector<std::unique_ptr<testkit::Canvas>>& pictures, int w, int h) {
+    for (const auto& p : pictures)
+        if (p && screen_shows(*p, 0, 0, (w - p->width()) / 2, (h - p->height()) / 2, p->width(), p->height()))
+            return true;
+    return false;
+}
+
+TEST(Saver, OutlastsAStormOfWhatMustNotEndItAndStillShowsItsPictures) {
+    // Everything a running saver may receive without the user touching anything: ticks of its timer and
+    // others, paints, posted mouse moves (the cursor itself stays), menu commands, the system's own
+    // requests to start a saver or close, a power event that leaves the AC line as it was.
+    set_speed("600");
+    testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
+    ASSERT_NE(saver.window(), nullptr);
+    HWND window = saver.window();
+    testkit::Storm storm;
+    storm.window = window;
+    storm.presses = 0;
+    storm.right_presses = 0;
+    storm.keys = 0;
+    storm.activations = 0;
+    storm.left_press_waits = false;
+    // Every tick steps the show over the whole screen (and paints at once, which the storm's own wait
+    // for an idle queue cannot tell from the end of the queue): few of them, and time afterwards for
+    // the saver to work through what is still queued.
+    storm.timers = 2;
+    storm.timer_ids = {32767, 1, 4567};
+    storm.extra_messages = {{WM_SYSCOMMAND, SC_SCREENSAVE, 0, false},
+                            {WM_SYSCOMMAND, SC_CLOSE, 0, false},
+                            {WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0, false},
+                            {WM_SETCURSOR, reinterpret_cast<WPARAM>(window), HTCLIENT, false}};
+    storm.extras = 3;
+    ASSERT_TRUE(testkit::run_storm(saver, storm));
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    // The show goes on: within a few shows a picture stands centred, exactly as its bitmap.
+    auto pictures = pictures_of(saver);
+    EXPECT_TRUE(testkit::wait_for([&] { return shows_a_centred_picture(pictures, w, h); }, 60000))
+        << "no picture stood centred after the storm";
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(saver.wait_exit(60000), 0u) << "a button ends the saver with code 0 after the storm";
+}
+
 TEST(Saver, ASecondStartDoesNothingAndTheMouseEndsItOnlyBeyondASmallMove) {
     set_speed("20000");
     testkit::mouse_move(500, 400);
@@ -110,21 +166,60 @@ TEST(Saver, SettingsDialogFromSlashCAndAnEmptyCommandLine) {
     DestroyWindow(owner);
 }
 
-TEST(Saver, PreviewRunsInsideTheGivenWindowUntilItCloses) {
+// A window standing in for the system's preview, on a thread of its own that answers the saver's
+// messages (a child's default handling asks its parent about wheels and cursors) while the test waits.
+class PreviewFrame {
+public:
+    PreviewFrame(int x, int y, int w, int h) {
+        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = std::thread([=] {
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = "idleveil preview frame";
+            RegisterClassA(&wc);
+            window_ = CreateWindowExA(0, wc.lpszClassName, "preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
+                                      w, h, nullptr, nullptr, wc.hInstance, nullptr);
+            SetEvent(ready);
+            MSG m;
+            while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        });
+        WaitForSingleObject(ready, 10000);
+        CloseHandle(ready);
+    }
+    ~PreviewFrame() {
+        close();
+        thread_.join();
+    }
+    HWND window() const { return window_; }
+    // Destroys the window (on its own thread) and ends that thread's loop.
+    void close() {
+        if (!window_) return;
+        DWORD id = GetWindowThreadProcessId(window_, nullptr);
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        testkit::wait_for([&] { return !IsWindow(window_); }, 10000);
+        PostThreadMessageA(id, WM_QUIT, 0, 0);
+        window_ = nullptr;
+    }
+
+private:
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+TEST(Saver, PreviewRunsInsideTheGivenWindowThroughAStormUntilItCloses) {
     set_speed("600");
     const int W = 152, H = 112;  // the size of the system's preview, smaller than every picture
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "idleveil preview frame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, wc.lpszClassName, "preview", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 700, 500, W,
-                                 H, nullptr, nullptr, wc.hInstance, nullptr);
+    PreviewFrame frame(700, 500, W, H);
+    ASSERT_TRUE(frame.window());
     testkit::Program preview("idleveil.scr", nullptr, 0,
-                             "/p " + std::to_string(reinterpret_cast<uintptr_t>(frame)));
+                             "/p " + std::to_string(reinterpret_cast<uintptr_t>(frame.window())));
     HWND child = nullptr;
-    ASSERT_TRUE(pump_until([&] { return (child = FindWindowExA(frame, nullptr, SAVER_CLASS, nullptr)) != nullptr; },
-                           20000))
+    ASSERT_TRUE(testkit::wait_for(
+        [&] { return (child = FindWindowExA(frame.window(), nullptr, SAVER_CLASS, nullptr)) != nullptr; }, 20000))
         << "no saver window inside the preview";
     RECT r;
     GetClientRect(child, &r);
@@ -134,13 +229,23 @@ TEST(Saver, PreviewRunsInsideTheGivenWindowUntilItCloses) {
     // which end at once in a window this small. (Wine does not put a drawing that another process
     // makes into a child of this process's window on the screen, so the pictures themselves are
     // checked on an in-process preview by the Win32 tests.)
-    testkit::pump(3000);
+    Sleep(2000);
     EXPECT_EQ(preview.wait_exit(0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IsWindowVisible(child));
 
-    DestroyWindow(frame);
-    EXPECT_TRUE(pump_until([&] { return preview.wait_exit(0) != STILL_ACTIVE; }, 10000));
-    EXPECT_EQ(preview.wait_exit(0), 0u) << "closing the preview's window ends the saver with code 0";
+    // Input of every kind leaves a preview running: it is the settings window's, not the saver's.
+    testkit::Storm storm;
+    storm.window = child;
+    storm.count = 20000;
+    storm.left_press_waits = false;
+    storm.right_press_modal = false;
+    storm.timers = 2;
+    storm.timer_ids = {32767, 1};
+    ASSERT_TRUE(testkit::run_storm(preview, storm));
+    EXPECT_EQ(preview.wait_exit(0), static_cast<DWORD>(STILL_ACTIVE));
+
+    frame.close();
+    EXPECT_EQ(preview.wait_exit(20000), 0u) << "closing the preview's window ends the saver with code 0";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "idleveil.h"
 #include "resource.h"
+#include "robustness.h"
 #include "scrnsave_layer.h"
 #include "testkit.h"
 
@@ -236,6 +237,29 @@ TEST(SaverWindow, APreviewShowsThePicturesCentreAndMovesPastTheBounces) {
     EXPECT_EQ(saver_state().order.effect_index, 0);
     for (int i = 0; i < 21; ++i) preview.tick();
     EXPECT_EQ(off_centre_pixels(preview, IDB_PICTURE_7), 0) << "picture 137 during its hold";
+}
+
+TEST(SaverWindow, ManyThousandTicksKeepNoGdiObjectAndTheWindowShowsTheScreenImage) {
+    set_settings("600");
+    PreviewWindow preview;
+    ASSERT_TRUE(preview.saver);
+    testkit::Canvas frame(PreviewWindow::W, PreviewWindow::H);
+    // Each frame is the real tick (a step of the show and the copy through the whole-window DC), read
+    // back from the window. A tick makes and frees two DCs: under Wine with the handles nearly used up
+    // that takes about 0.8 ms, so 25,000 ticks (four minutes of the saver) keep the run to seconds.
+    EXPECT_TRUE(testkit::long_paint_run(frame, 25000, [&](HDC dc, int) {
+        saver_tick(preview.saver);
+        HDC window_dc = GetWindowDC(preview.saver);
+        BitBlt(dc, 0, 0, PreviewWindow::W, PreviewWindow::H, window_dc, 0, 0, SRCCOPY);
+        ReleaseDC(preview.saver, window_dc);
+    }));
+    const pixweave::PixImage& screen = saver_screen();
+    int wrong = 0;
+    for (int y = 0; y < PreviewWindow::H; ++y)
+        for (int x = 0; x < PreviewWindow::W; ++x)
+            if (frame.pixel(x, y) != (screen.at(x, y) & 0xffffff)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels of the last frame on the window that differ from the screen image";
+    EXPECT_GT(saver_state().order.picture_index + saver_state().show.state.step, 0) << "the show moved on";
 }
 
 }  // namespace
