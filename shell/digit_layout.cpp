@@ -11,6 +11,7 @@ DigitCells number3_cells(int value, int w) {
 
 DigitCells number_n_cells(int value, int maximum, int n, int w) {
     DigitCells cells;
+    if (n < 0 || n > MAX_DIGIT_CELLS) return cells;  // more cells than any caller draws: none
     if (value < 0) value = 0;
     if (value > maximum) value = maximum;
     int power = 1;  // 10^i; n is at most 5, so this never overflows
@@ -23,6 +24,7 @@ DigitCells number_n_cells(int value, int maximum, int n, int w) {
 
 DigitCells digits_padded_cells(int value, int n, int w) {
     DigitCells cells;
+    if (n < 0 || n > MAX_DIGIT_CELLS) return cells;
     for (int k = n - 1, pos = 0; k >= 0; --k, ++pos) {
         int power = 1;
         for (int p = 0; p < k; ++p) power *= 10;

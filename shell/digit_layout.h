@@ -7,9 +7,10 @@ struct DigitCell {
     int x;
 };
 
-// At most five cells are ever drawn by one call (n is at most 5 for the n-digit routines).
+// At most five cells are ever drawn by one call: the n-digit routines draw nothing for n above 5.
+constexpr int MAX_DIGIT_CELLS = 5;
 struct DigitCells {
-    DigitCell cell[8];
+    DigitCell cell[MAX_DIGIT_CELLS];
     int count = 0;
     void add(int digit, int x) { cell[count].digit = digit; cell[count].x = x; ++count; }
 };

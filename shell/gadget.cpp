@@ -34,6 +34,12 @@ void load_gadget_bitmaps(HWND window) {
     SelectObject(g_shell.surface_dc, g_shell.surface_bitmap);
 }
 
+bool use_gadget_bitmap(HDC source, int index) {
+    if (index < 0 || index >= GADGET_MAX_BITMAPS || !g_shell.bitmaps[index]) return false;
+    SelectObject(source, g_shell.bitmaps[index]);
+    return true;
+}
+
 void free_gadget_bitmaps() {
     for (HBITMAP& b : g_shell.bitmaps) {
         if (b) DeleteObject(b);
@@ -64,7 +70,7 @@ static const wchar_t* tooltip_text(bool adding) {
     return title;
 }
 
-void tray_add(HWND window) {
+bool tray_add(HWND window) {
     NOTIFYICONDATAW& n = g_shell.icon;
     n.cbSize = NOTIFYICONDATAW_V1_SIZE;
     n.hWnd = window;
@@ -73,7 +79,7 @@ void tray_add(HWND window) {
     n.uCallbackMessage = WM_TRAYNOTIFY;
     n.hIcon = LoadIconA(g_shell.instance, "MYICON");
     tray_set_tip(tooltip_text(true));
-    Shell_NotifyIconW(NIM_ADD, &n);
+    return Shell_NotifyIconW(NIM_ADD, &n) != FALSE;
 }
 
 void tray_modify() {
@@ -85,6 +91,24 @@ void tray_modify() {
 }
 
 static void tray_delete() { Shell_NotifyIconW(NIM_DELETE, &g_shell.icon); }
+
+UINT taskbar_created_message() {
+    static UINT message = RegisterWindowMessageA("TaskbarCreated");
+    return message;
+}
+
+void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* lines, int count) {
+    HFONT font = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH,
+                             L"\xFF2D\xFF33\x3000\x30B4\x30B7\x30C3\x30AF");  // "ＭＳ　ゴシック"
+    HGDIOBJ old = SelectObject(target, font);
+    SetBkMode(target, TRANSPARENT);
+    SetTextColor(target, RGB(255, 255, 255));
+    for (int i = 0; i < count; ++i)
+        TextOutW(target, x, y + i * step, lines[i].c_str(), static_cast<int>(lines[i].size()));
+    SelectObject(target, old);
+    DeleteObject(font);
+}
 
 static void set_check(HMENU menu, UINT command, int on) {
     MENUITEMINFOA info = {};
@@ -111,8 +135,12 @@ HMENU load_tray_menu() { return LoadMenuA(g_shell.instance, "TASKTRAYMENU"); }
 
 static void track_menu(HWND window, HMENU menu) {
     if (!menu) return;
-    POINT cursor;
-    GetCursorPos(&cursor);
+    POINT cursor = {0, 0};
+    // Without a cursor position the menu opens at the window's client origin, never at an unset point.
+    if (!GetCursorPos(&cursor)) {
+        cursor.x = cursor.y = 0;
+        ClientToScreen(window, &cursor);
+    }
     SetForegroundWindow(window);
     TrackPopupMenu(GetSubMenu(menu, 0), TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window, nullptr);
     DestroyMenu(menu);
@@ -121,7 +149,8 @@ static void track_menu(HWND window, HMENU menu) {
 static void on_command(HWND window, int command) {
     switch (command) {
     case IDM_TRAY:
-        tray_add(window);
+        // Hidden only with an icon to bring it back.
+        if (!tray_add(window)) break;
         ShowWindow(window, SW_HIDE);
         g_shell.in_tray = 1;
         break;
@@ -169,6 +198,11 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
     }
     case WM_DESTROY:
+        // Whatever led here, no icon is left behind.
+        if (g_shell.in_tray) {
+            tray_delete();
+            g_shell.in_tray = 0;
+        }
         d->gadget_destroy();
         KillTimer(window, GADGET_TIMER_ID);
         PostQuitMessage(0);
@@ -210,6 +244,15 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         }
         return 0;
     default:
+        // A new taskbar (the shell restarted) has none of the old icons: add ours again, or show the
+        // window when that fails, so that it is never hidden without an icon.
+        if (message == taskbar_created_message() && g_shell.in_tray) {
+            if (!tray_add(window)) {
+                ShowWindow(window, SW_SHOWNORMAL);
+                g_shell.in_tray = 0;
+            }
+            return 0;
+        }
         break;
     }
     return DefWindowProcA(window, message, wparam, lparam);

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 enum {
     IDM_TRAY = 1000,
     IDM_RESTORE = 1001,
@@ -65,13 +67,23 @@ void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER
 void load_gadget_bitmaps(HWND window);
 HBITMAP load_gadget_bitmap(const char* name);  // one bitmap resource of the instance, as load_gadget_bitmaps loads it
 void free_gadget_bitmaps();
-void tray_add(HWND window);
+// Selects bitmap `index` of the array into source; false (and nothing selected) when it did not load, so
+// that the caller skips its copies: a bitmap that did not load draws nothing.
+bool use_gadget_bitmap(HDC source, int index);
+// Adds the notification icon; false when the notification area refused it.
+bool tray_add(HWND window);
 void tray_modify();
+// The message a new taskbar broadcasts ("TaskbarCreated").
+UINT taskbar_created_message();
 // Copies text into the icon record's tip, bounded to GADGET_TIP_CHARS - 1 characters.
 void tray_set_tip(const wchar_t* text);
 // The loaded menu ("POPUPMENU" with the check marks set, or "TASKTRAYMENU"); the caller destroys it.
 HMENU load_window_menu();
 HMENU load_tray_menu();
+
+// Text lines in the face of coreload and memload: a 12-pixel fixed-pitch Gothic of the Japanese character
+// set, white, on no background; line i at (x, y + i * step).
+void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* lines, int count);
 
 // Digit drawing (the caller has selected the glyph strip into source).
 void draw_number3(HDC target, HDC source, int value, int x, int y, int x0, int y0, int w, int h, DWORD rop);

@@ -36,13 +36,14 @@ static BOOL cellcharge_tick(DWORD) {
 }
 
 void cellcharge_paint(HDC target, HDC source) {
-    HBITMAP* bitmaps = g_shell.bitmaps;
     BatteryLook look = battery_look(g_battery);
-    HGDIOBJ old = SelectObject(source, bitmaps[BMP_BACK]);
-    BitBlt(target, 0, 0, BATTERY_WIDTH, BATTERY_HEIGHT, source, 0, 0, SRCCOPY);
-    SelectObject(source, bitmaps[BMP_NUMBER]);
-    draw_number3(target, source, look.number, 122, 41, 0, 0, 21, 29, SRCPAINT);
-    SelectObject(source, bitmaps[BMP_EMERGENCY]);
+    HGDIOBJ old = GetCurrentObject(source, OBJ_BITMAP);
+    if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, BATTERY_WIDTH, BATTERY_HEIGHT, source, 0, 0, SRCCOPY);
+    if (use_gadget_bitmap(source, BMP_NUMBER)) draw_number3(target, source, look.number, 122, 41, 0, 0, 21, 29, SRCPAINT);
+    if (!use_gadget_bitmap(source, BMP_EMERGENCY)) {
+        SelectObject(source, old);
+        return;
+    }
     if (look.top_row != NO_BAND) {
         BitBlt(target, 0, 0, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.top_row, SRCCOPY);
         BitBlt(target, 0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.bottom_row, SRCCOPY);

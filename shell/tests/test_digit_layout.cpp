@@ -42,3 +42,12 @@ TEST(DrawDigitsPadded, EveryDigitWithLeadingZeros) {
     for (auto& c : cases)
         EXPECT_EQ(show(digits_padded_cells(c.value, c.n, 9), c.n, 9), c.shown) << "value " << c.value;
 }
+
+TEST(DigitLayouts, MoreThanFiveCellsDrawNothingInsteadOfOverrunning) {
+    for (int n : {6, 8, 12, 100, -1}) {
+        EXPECT_EQ(number_n_cells(123, 99999, n, 6).count, 0) << "n " << n;
+        EXPECT_EQ(digits_padded_cells(123, n, 6).count, 0) << "n " << n;
+    }
+    EXPECT_EQ(digits_padded_cells(12345, 5, 6).count, 5);
+    EXPECT_EQ(number_n_cells(12345, 99999, 5, 6).count, 5);
+}

@@ -234,6 +234,53 @@ TEST_F(ShellWindow, CloseWithAShownIconDeletesIt) {
     EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a stale icon remained";
 }
 
+TEST_F(ShellWindow, ATimerOfAnotherIdIsLeftToTheDefault) {
+    KillTimer(window, GADGET_TIMER_ID);
+    const int ticks = calls.tick;
+    SendMessageA(window, WM_TIMER, 2, 0);
+    SendMessageA(window, WM_TIMER, 4567, 0);
+    EXPECT_EQ(calls.tick, ticks);
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_EQ(calls.tick, ticks + 1);
+}
+
+TEST_F(ShellWindow, DestroyRemovesAShownIconWhateverLedToIt) {
+    command(IDM_TRAY);
+    NOTIFYICONDATAW probe = g_shell.icon;
+    probe.uFlags = NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    DestroyWindow(window);  // not through WM_CLOSE
+    EXPECT_EQ(g_shell.in_tray, 0);
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a stale icon remained";
+}
+
+TEST_F(ShellWindow, ARefusedIconLeavesTheWindowShown) {
+    // An icon of the same window and id exists already: the notification area refuses another.
+    NOTIFYICONDATAW taken = {};
+    taken.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    taken.hWnd = window;
+    taken.uID = TRAY_ICON_ID;
+    taken.uFlags = NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &taken));
+    command(IDM_TRAY);
+    EXPECT_TRUE(IsWindowVisible(window)) << "hidden without an icon of its own";
+    EXPECT_EQ(g_shell.in_tray, 0);
+    Shell_NotifyIconW(NIM_DELETE, &taken);
+}
+
+TEST_F(ShellWindow, ANewTaskbarGetsTheIconAgain) {
+    command(IDM_TRAY);
+    NOTIFYICONDATAW probe = g_shell.icon;
+    probe.uFlags = NIF_TIP;
+    Shell_NotifyIconW(NIM_DELETE, &probe);  // the taskbar went away with its icons
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    SendMessageA(window, taskbar_created_message(), 0, 0);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon was not added again";
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(g_shell.in_tray, 1);
+    command(IDM_RESTORE);
+}
+
 TEST_F(ShellWindow, ExitClosesAndPostsQuitWithZero) {
     command(IDM_EXIT);
     EXPECT_FALSE(IsWindow(window));

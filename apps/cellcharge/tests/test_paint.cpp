@@ -121,6 +121,24 @@ TEST_F(Frames, BlankHundredsCellKeepsTheFace) {
     }
 }
 
+TEST_F(Frames, AMissingBitmapDrawsNothing) {
+    show({"", 85, 214, 0});
+    HBITMAP number = g_shell.bitmaps[BMP_NUMBER];
+    g_shell.bitmaps[BMP_NUMBER] = nullptr;
+    frame.fill(0xFF00FF);
+    paint();
+    for (int y = 41; y < 70; ++y)
+        for (int x = 122; x < 185; ++x)
+            ASSERT_EQ(frame.pixel(x, y), art.back->pixel(x, y)) << "without NUMBER the digit cells show the face";
+    g_shell.bitmaps[BMP_NUMBER] = number;
+    HBITMAP back = g_shell.bitmaps[BMP_BACK];
+    g_shell.bitmaps[BMP_BACK] = nullptr;
+    frame.fill(0xFF00FF);
+    paint();
+    EXPECT_EQ(frame.pixel(60, 60), 0xFF00FFu) << "without BACK the surface keeps what it held";
+    g_shell.bitmaps[BMP_BACK] = back;
+}
+
 TEST_F(Frames, AHundredThousandPaintsAcrossTheLooksKeepNoGdiObject) {
     const int n = sizeof looks / sizeof looks[0], frames = 100000;
     EXPECT_TRUE(testkit::long_paint_run(frame, frames, [&](HDC, int i) {

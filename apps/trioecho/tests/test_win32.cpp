@@ -449,3 +449,13 @@ TEST_F(Trioecho, AHundredThousandPaintsAcrossTheLooksKeepNoGdiObject) {
     paint(c);
     EXPECT_TRUE(same_picture(c, game_over_picture("..4", "..3"))) << "after the long run";
 }
+
+TEST_F(Trioecho, HiddenItsTooltipStaysTheTitleWhileTheGameTicks) {
+    SendMessageA(window, WM_COMMAND, IDM_TRAY, 0);
+    ASSERT_EQ(g_shell.in_tray, 1);
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION TRIVEX Signal");
+    for (int i = 0; i < 5; ++i) SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION TRIVEX Signal");
+    SendMessageA(window, WM_COMMAND, IDM_RESTORE, 0);
+    EXPECT_EQ(g_shell.in_tray, 0);
+}
