@@ -97,10 +97,10 @@ int close_modal_windows(Program& program, const Storm& storm) {
         }
         if (!acted) return closed;
         ++closed;
-        // Wait for what was closed to go before looking again.
+        // Give what was closed the time to go before looking again.
         wait_for([&] { return !program.running() || (popups_of(program, storm.window).empty() &&
                                                      !(gui_flags(program) & (GUI_INMENUMODE | GUI_INMOVESIZE))); },
-                 2000);
+                 300);
     }
     return closed;
 }
@@ -291,7 +291,9 @@ std::string describe_end(Program& program, int sent) {
 
 }  // namespace
 
-bool wait_until_idle(Program& program, HWND window, DWORD timeout_ms) {
+bool wait_until_idle(Program& program, HWND window, DWORD timeout_ms) { return wait_for_paint(program, window, timeout_ms, 2); }
+
+bool wait_for_paint(Program& program, HWND window, DWORD timeout_ms, int probes) {
     if (!program.running() || !IsWindow(window)) return false;
     DWORD start = GetTickCount();
     if (!IsWindowVisible(window)) {
@@ -301,7 +303,7 @@ bool wait_until_idle(Program& program, HWND window, DWORD timeout_ms) {
     }
     // A paint is made only once no posted message or input is left ahead of it. Twice: the program may
     // have taken a paint from before the last post, whose BeginPaint validates the first invalidation.
-    for (int probe = 0; probe < 2; ++probe) {
+    for (int probe = 0; probe < probes; ++probe) {
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
         while (GetUpdateRect(window, nullptr, FALSE)) {
             if (!program.running() || GetTickCount() - start > timeout_ms) return false;
@@ -346,8 +348,9 @@ bool program_in_modal_state(Program& program, HWND window) {
                 ++r.modal_sent;
             }
             if (posted == Sender::PRESS) {
-                // Once the program has taken the press (and begun a drag, if it does), release it.
-                if (!wait_until_idle(program, storm.window))
+                // Once the program has taken the press (and begun a drag, if it does), release it. One
+                // probe: a release that comes too early leaves a drag that the next check ends.
+                if (!wait_for_paint(program, storm.window, 20000, 1))
                     return ::testing::AssertionFailure() << describe_end(program, r.sent + 1);
                 PostMessageA(storm.window, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
             }

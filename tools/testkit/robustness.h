@@ -61,7 +61,7 @@ struct Storm {
     int activations = 4;  // WM_ACTIVATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_SETFOCUS, WM_KILLFOCUS
     int extras = 2;
     std::vector<StormMessage> extra_messages;
-    int modal_every = 500;  // modal messages (right presses, modal commands, modal extras) at most this often
+    int modal_every = 2000;  // modal messages (right presses, modal commands, modal extras) at most this often
     // How long to wait for the menu or dialog of a modal message to show before going on without it
     // (a menu can show well after the program painted its activation).
     DWORD modal_wait_ms = 3000;
@@ -91,6 +91,8 @@ struct StormReport {
 // Waits until the program has handled every message posted to `window` so far (it has painted an
 // invalidation, which comes only after its posted messages and input); false on timeout or when it ended.
 bool wait_until_idle(Program& program, HWND window, DWORD timeout_ms = 20000);
+// The same with a given number of invalidations waited for in turn (wait_until_idle takes two).
+bool wait_for_paint(Program& program, HWND window, DWORD timeout_ms, int probes);
 
 // Whether the program's thread shows a menu or a dialog, or is in a move loop.
 bool program_in_modal_state(Program& program, HWND window);

@@ -1,0 +1,92 @@
+// Checks every gadget's program test makes on the running gadget, seen from outside as a user sees it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "gadget.h"
+#include "testkit.h"
+
+namespace gadget_checks {
+
+inline RECT window_rect(HWND w) {
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// A borderless layered popup of its size, centred on the screen, with its title.
+inline void expect_centred_popup(HWND w, int width, int height, const char* title) {
+    ASSERT_NE(w, nullptr);
+    char text[64] = "";
+    GetWindowTextA(w, text, sizeof text);
+    EXPECT_STREQ(text, title);
+    RECT r = window_rect(w);
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, height);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    LONG style = GetWindowLongA(w, GWL_STYLE), ex = GetWindowLongA(w, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_TRUE(ex & WS_EX_LAYERED);
+}
+
+inline void command(HWND w, int id) {
+    PostMessageA(w, WM_COMMAND, id, 0);
+    testkit::pump(150);
+}
+
+// Half transparency and always-on-top toggle and come back; to the tray and back in place.
+inline void expect_menu_commands_work(HWND w) {
+    BYTE alpha = 0;
+    command(w, IDM_HALF_TRANSPARENT);
+    GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
+    EXPECT_EQ(alpha, 128);
+    command(w, IDM_HALF_TRANSPARENT);
+    GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
+    EXPECT_EQ(alpha, 255);
+    command(w, IDM_TOPMOST);
+    EXPECT_TRUE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    command(w, IDM_TOPMOST);
+    EXPECT_FALSE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT before = window_rect(w);
+    command(w, IDM_TRAY);
+    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(w); }, 5000)) << "still shown after the tray command";
+    PostMessageA(w, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) != FALSE; }, 5000)) << "the icon's double click";
+    command(w, IDM_TRAY);
+    command(w, IDM_RESTORE);
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) != FALSE; }, 5000)) << "the restore command";
+    RECT after = window_rect(w);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+// A left drag anywhere on the face moves the window with the mouse.
+inline void expect_drag_moves(HWND w, int x, int y) {
+    SetForegroundWindow(w);
+    RECT r = window_rect(w);
+    testkit::drag(r.left + x, r.top + y, r.left + x + 60, r.top + y + 40);
+    EXPECT_TRUE(testkit::wait_for([&] { return window_rect(w).left == r.left + 60 && window_rect(w).top == r.top + 40; }, 3000))
+        << "window at (" << window_rect(w).left << ", " << window_rect(w).top << "), expected (" << r.left + 60 << ", "
+        << r.top + 40 << ")";
+}
+
+// Brought to the top without staying there, so that a screen capture sees it.
+inline void bring_to_front(HWND w) {
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// Whether the window on the screen shows the bitmap's pixels in a rectangle (window coordinates).
+inline bool screen_shows(HWND w, const testkit::Canvas& art, int x, int y, int width, int height) {
+    RECT r = window_rect(w);
+    RECT area = {r.left + x, r.top + y, r.left + x + width, r.top + y + height};
+    testkit::Canvas* shot = testkit::capture_screen(area);
+    bool same = true;
+    for (int j = 0; j < height && same; ++j)
+        for (int i = 0; i < width && same; ++i) same = shot->pixel(i, j) == art.pixel(x + i, y + j);
+    delete shot;
+    return same;
+}
+
+}  // namespace gadget_checks
