@@ -1,0 +1,314 @@
+// coreload's rules on scripted kernel answers and CPUID answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cpu_rules.h"
+
+using namespace coreload;
+
+namespace {
+
+// A kernel that answers from a script: its processor count, the time of day and each processor's idle
+// time, with switches to make each query fail.
+struct Kernel {
+    unsigned char processors = 2;
+    std::int64_t now = 0;
+    std::vector<std::int64_t> idle;
+    bool fail_basic = false, fail_time = false, fail_performance = false;
+    int performance_queries = 0;
+
+    SystemQuery query() {
+        return [this](int cls, void* buffer, unsigned long size) -> long {
+            auto* b = static_cast<unsigned char*>(buffer);
+            if (cls == INFO_BASIC) {
+                if (fail_basic || size != BASIC_SIZE) return 1;
+                b[BASIC_PROCESSORS_OFFSET] = processors;
+                return 0;
+            }
+            if (cls == INFO_TIME_OF_DAY) {
+                if (fail_time || size != TIME_OF_DAY_SIZE) return 1;
+                std::memcpy(b + TIME_OF_DAY_CURRENT_OFFSET, &now, 8);
+                return 0;
+            }
+            if (cls == INFO_PROCESSOR_PERFORMANCE) {
+                ++performance_queries;
+                if (fail_performance) return 1;
+                for (std::size_t i = 0; i < idle.size() && (i + 1) * PERFORMANCE_SIZE <= size; ++i)
+                    std::memcpy(b + i * PERFORMANCE_SIZE, &idle[i], 8);
+                return 0;
+            }
+            return 1;
+        };
+    }
+};
+
+const std::int64_t SECOND = 10000000;  // 100 ns units
+
+}  // namespace
+
+TEST(Sampler, TwoSamplesASecondApartGiveTheLoadsRoundedAndTheFirstGivesZero) {
+    Kernel k;
+    k.processors = 3;
+    k.now = 1000 * SECOND;
+    k.idle = {50 * SECOND, 60 * SECOND, 70 * SECOND};
+    LoadSampler s;
+    sampler_open(s, k.query());
+    EXPECT_EQ(s.slots, 3);
+    EXPECT_EQ(sampler_sample(s, k.query()), 0) << "no previous idle time: zero";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sampler_load(s, i), 0);
+    k.now += SECOND;
+    // idle 0.25 s -> 75 %; 0.996 s -> 0.4 % + 0.5 -> 0; 0.3704 s -> 62.96 + 0.5 -> 63
+    k.idle = {k.idle[0] + SECOND / 4, k.idle[1] + 9960000, k.idle[2] + 3704000};
+    EXPECT_EQ(sampler_sample(s, k.query()), 75);
+    EXPECT_EQ(sampler_load(s, 1), 0);
+    EXPECT_EQ(sampler_load(s, 2), 63);
+    EXPECT_DOUBLE_EQ(s.load[0], 75.5);
+    EXPECT_EQ(sampler_load(s, 3), 0) << "a slot that does not exist";
+    EXPECT_EQ(sampler_load(s, -1), 0);
+}
+
+TEST(Sampler, FailingQueriesGiveMinusOneAndKeepTheOtherRows) {
+    Kernel k;
+    k.now = 100 * SECOND;
+    k.idle = {SECOND, SECOND};
+    LoadSampler s;
+    sampler_open(s, k.query());
+    sampler_sample(s, k.query());
+    k.now += SECOND;
+    k.idle = {SECOND + SECOND / 2, SECOND + SECOND / 10};
+    ASSERT_EQ(sampler_sample(s, k.query()), 50);
+    ASSERT_EQ(sampler_load(s, 1), 90);
+
+    k.fail_time = true;
+    k.now += SECOND;
+    k.idle = {k.idle[0] + SECOND, k.idle[1] + SECOND};
+    const int queries = k.performance_queries;
+    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+    EXPECT_EQ(k.performance_queries, queries) << "nothing queried after the failed time";
+    EXPECT_EQ(s.previous_time, 101 * SECOND) << "the failed time changes nothing";
+    EXPECT_EQ(sampler_load(s, 1), 90);
+
+    k.fail_time = false;
+    k.fail_performance = true;
+    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+    EXPECT_EQ(sampler_load(s, 0), 50) << "rows kept";
+    EXPECT_EQ(sampler_load(s, 1), 90);
+    EXPECT_EQ(s.previous_time, 101 * SECOND);
+
+    // Working again: two seconds of wall time against the idle of two seconds: load 0 (+0.5).
+    k.fail_performance = false;
+    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+}
+
+TEST(Sampler, NoTimeBetweenSamplesGivesZeroLoadInsteadOfDividingByZero) {
+    Kernel k;
+    k.now = 100 * SECOND;
+    k.idle = {SECOND, SECOND};
+    LoadSampler s;
+    sampler_open(s, k.query());
+    sampler_sample(s, k.query());
+    k.idle = {SECOND + 10, SECOND + 20};  // the same time of day
+    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+    EXPECT_EQ(sampler_load(s, 1), 0);
+    EXPECT_EQ(s.previous_idle[1], SECOND + 20) << "the idle times still move on";
+    k.now -= SECOND;  // a clock set back
+    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+    EXPECT_DOUBLE_EQ(s.load[0], 0.0);
+}
+
+TEST(Sampler, ClosedOrWithoutProcessorsItHasOneSlot) {
+    LoadSampler s;
+    sampler_open(s, SystemQuery());
+    EXPECT_FALSE(s.open);
+    EXPECT_EQ(s.slots, 1);
+    EXPECT_EQ(sampler_sample(s, SystemQuery()), -1);
+    Kernel k;
+    k.processors = 0;
+    sampler_open(s, k.query());
+    EXPECT_TRUE(s.open);
+    EXPECT_EQ(s.slots, 1);
+    EXPECT_EQ(s.performance.size(), static_cast<std::size_t>(PERFORMANCE_SIZE));
+    k.processors = 200;
+    sampler_open(s, k.query());
+    EXPECT_EQ(s.slots, 200) << "the count is an unsigned byte";
+    sampler_close(s);
+    EXPECT_FALSE(s.open);
+    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+}
+
+TEST(Sampler, CountsConvertAsLowUnsignedPlusHighSigned) {
+    EXPECT_DOUBLE_EQ(count_to_double(0xFFFFFFFFll), 4294967295.0);
+    EXPECT_DOUBLE_EQ(count_to_double(0x100000000ll), 4294967296.0);
+    EXPECT_DOUBLE_EQ(count_to_double(-1), -1.0);
+    EXPECT_DOUBLE_EQ(count_to_double(0x123456789ll), 4886718345.0);
+}
+
+TEST(Display, RowsAverageAndTooltip) {
+    struct Case {
+        int processors;
+        std::vector<double> loads;
+        int sample, rows, average;
+        const wchar_t* tip;
+    } cases[] = {
+        {1, {37.7}, 37, 1, 37, L"CPU利用率  37%"},
+        {4, {10, 20, 30, 41}, 10, 4, 25, L"CPU利用率  25%"},
+        {8, {100, 100, 50, 50, 0, 0, 0, 0}, 100, 4, 75, L"CPU利用率  75%"},
+        {2, {0, 100}, -1, 2, 49, L"CPU利用率  49%"},
+        {1, {0}, -1, 1, -1, L"CPU利用率  -1%"},
+        {1, {100}, 100, 1, 100, L"CPU利用率 100%"},
+    };
+    for (const Case& c : cases) {
+        LoadSampler s;
+        s.open = true;
+        s.slots = c.processors;
+        s.load = c.loads;
+        Display d;
+        display_update(d, s, c.sample);
+        EXPECT_EQ(d.rows, c.rows) << c.processors << " processors";
+        EXPECT_EQ(d.average, c.average) << c.processors << " processors";
+        for (int i = d.rows; i < MAX_ROWS; ++i) EXPECT_EQ(d.values[i], 0);
+        wchar_t tip[64];
+        display_tooltip(d, tip, 64);
+        EXPECT_STREQ(tip, c.tip);
+    }
+    EXPECT_EQ(logical_cpu_line(4), L"Logical CPU：4");
+}
+
+TEST(Display, DrawnValuesAreClampedAndBarsSplitAtTheirShare) {
+    struct Case {
+        int value, drawn, lit;
+    } cases[] = {{37, 37, 74}, {100, 100, 200}, {0, 0, 0}, {101, 100, 200}, {-1, 0, 0}, {1, 1, 2}, {99, 99, 198}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawn_value(c.value), c.drawn) << c.value;
+        EXPECT_EQ(lit_width(drawn_value(c.value)), c.lit) << c.value;
+    }
+}
+
+namespace {
+
+// A processor that answers CPUID from a table of leaves.
+struct Chip {
+    std::map<std::uint32_t, std::vector<std::uint32_t>> leaves;
+    Cpuid cpuid() const {
+        return [this](std::uint32_t leaf, std::uint32_t r[4]) {
+            auto it = leaves.find(leaf);
+            for (int i = 0; i < 4; ++i) r[i] = it == leaves.end() ? 0 : it->second[i];
+        };
+    }
+};
+
+std::uint32_t word(const char* four) {
+    return static_cast<std::uint8_t>(four[0]) | static_cast<std::uint8_t>(four[1]) << 8 |
+           static_cast<std::uint8_t>(four[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(four[3])) << 24;
+}
+
+// Leaf 0 with a vendor string (EBX, EDX, ECX) and a highest leaf.
+Chip chip(const char* vendor, std::uint32_t highest, std::uint32_t signature = 0) {
+    Chip c;
+    c.leaves[0] = {highest, word(vendor), word(vendor + 8), word(vendor + 4)};
+    c.leaves[1] = {signature, 0, 0, 0};
+    c.leaves[0x80000000u] = {0x80000000u, 0, 0, 0};
+    return c;
+}
+
+void brand(Chip& c, const std::string& text) {
+    std::string b = text;
+    b.resize(48, '\0');
+    c.leaves[0x80000000u] = {0x80000004u, 0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::uint32_t> r(4);
+        for (int i = 0; i < 4; ++i) r[i] = word(b.data() + k * 16 + i * 4);
+        c.leaves[0x80000002u + k] = r;
+    }
+}
+
+}  // namespace
+
+TEST(Identify, EveryVendorStringOfTheTable) {
+    struct Case {
+        const char* id;
+        const char* vendor;
+        int row;
+    } cases[] = {
+        {"GenuineIntel", "Intel", 0},   {"AuthenticAMD", "AMD", 1},       {"CyrixInstead", "Cyrix", 2},
+        {"CentaurHauls", "Centaur", 3}, {"NexGenDriven", "NexGen", 4},    {"GenuineTMx86", "Transmeta", 5},
+        {"RiseRiseRise", "Rise", 6},    {"UMC UMC UMC ", "UMC", 7},       {"SiS SiS SiS ", "SiS", 8},
+        {"Geode by NSC", "National Semiconductor", 9}, {"HygonGenuine", "", -1},
+    };
+    for (const Case& c : cases) {
+        Chip x = chip(c.id, 1, 0x0600);
+        Processor p = identify_processor(true, x.cpuid());
+        EXPECT_EQ(p.vendor, c.vendor) << c.id;
+        EXPECT_EQ(p.vendor_row, c.row) << c.id;
+        if (c.row >= 3 || c.row < 0) {
+            EXPECT_EQ(p.name, "Unknown") << c.id << ": no model table";
+        }
+    }
+}
+
+TEST(Identify, BrandStringsFromTheirFirstNonBlank) {
+    struct Case {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"Intel(R) Core(TM) i7 CPU", "Intel(R) Core(TM) i7 CPU"},
+        {"        Intel(R) Xeon(R)  CPU   E5", "Intel(R) Xeon(R)  CPU   E5"},
+        {" AMD Ryzen 7 5800X 8-Core Processor             ", "AMD Ryzen 7 5800X 8-Core Processor             "},
+        {"                                               X", "X"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Chip x = chip("GenuineIntel", 0x16, 0x0670);
+        brand(x, c.text);
+        EXPECT_EQ(identify_processor(true, x.cpuid()).name, c.name) << "\"" << c.text << "\"";
+    }
+    // Four extended leaves are not enough: bit 31 cleared, 3 < 4: the model tables.
+    Chip x = chip("GenuineIntel", 1, 0x0670);
+    x.leaves[0x80000000u] = {0x80000003u, 0, 0, 0};
+    EXPECT_EQ(identify_processor(true, x.cpuid()).name, "Intel Pentium III or III Xeon");
+}
+
+TEST(Identify, ModelTablesBySignatureWithTheirEndRows) {
+    struct Case {
+        const char* id;
+        std::uint32_t eax;
+        const char* name;
+    } cases[] = {
+        {"GenuineIntel", 0x0400, "486DX"},
+        {"GenuineIntel", 0x0410, "486DX"},
+        {"GenuineIntel", 0x0433, "487 or DX2"},  // stepping masked off
+        {"GenuineIntel", 0x1480, "DX4 Overdrive"},
+        {"GenuineIntel", 0x1540, "MMX Pentium Overdirve for Pentium(75-133MHz)"},
+        {"GenuineIntel", 0x0650, "Pentium II or II Xeon or Celeron (Model 5)"},
+        {"GenuineIntel", 0x06A0, "PentiumIII Xeon"},
+        {"GenuineIntel", 0xFF06A5, "PentiumIII Xeon"},  // extended bits masked off
+        {"GenuineIntel", 0x0F20, "Unknown"},
+        {"AuthenticAMD", 0x0480, "Am486 WT"},
+        {"AuthenticAMD", 0x04E0, "Am5x86 WT"},
+        {"AuthenticAMD", 0x0590, "AMD-K6-3(Sharptooth)"},
+        {"AuthenticAMD", 0x0400, "Unknown"},
+        {"CyrixInstead", 0x0440, "MediaGX"},
+        {"CyrixInstead", 0x0520, "6x86"},
+        {"CyrixInstead", 0x0600, "6x86MX"},
+        {"CyrixInstead", 0x0610, "Unknown"},
+        {"CentaurHauls", 0x0520, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        Chip x = chip(c.id, 2, c.eax);
+        EXPECT_EQ(identify_processor(true, x.cpuid()).name, c.name) << c.id << " " << std::hex << c.eax;
+    }
+}
+
+TEST(Identify, WithoutCpuidOrLeafOneNoSupport) {
+    Processor none = identify_processor(false, Cpuid());
+    EXPECT_EQ(none.vendor, "No Support");
+    EXPECT_EQ(none.name, "No Support");
+    Chip x = chip("GenuineIntel", 0, 0x0670);
+    Processor p = identify_processor(true, x.cpuid());
+    EXPECT_EQ(p.vendor, "Intel");
+    EXPECT_EQ(p.name, "No Support") << "leaf 0 reports no leaf 1";
+}
