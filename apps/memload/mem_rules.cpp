@@ -1,0 +1,67 @@
+#include "mem_rules.h"
+
+#include <cwchar>
+
+namespace memload {
+
+const SlotPlace SLOT_PLACES[SLOT_COUNT] = {
+    {169, 6, 200, 10},  {195, 24, 222, 28}, {136, 42, 165, 46}, {159, 60, 189, 63}, {106, 78, 132, 82},
+    {126, 95, 155, 99}, {70, 113, 100, 117}, {93, 131, 123, 135}, {39, 149, 66, 153}, {60, 166, 90, 170},
+};
+
+void meter_start(Meter& m, RandomFn random) {
+    for (Slot& s : m.slots) {
+        s.counter = random() % 1000;
+        s.stage = 0;
+    }
+}
+
+int cut_count(unsigned load) {
+    const unsigned c = load / 10;
+    return c > 9 ? 9 : static_cast<int>(c);
+}
+
+void slots_paint(Meter& m, SlotLook looks[SLOT_COUNT]) {
+    const int cut = cut_count(m.reading.load);
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        Slot& s = m.slots[k];
+        const SlotPlace& at = SLOT_PLACES[k];
+        SlotLook& l = looks[k];
+        l = SlotLook{};
+        if (k < cut) {
+            l.cut = true;
+            l.source_y = CUT_HEIGHT * s.stage;
+            l.width = CUT_WIDTH - (2 - s.stage) * 14;
+            l.x = at.band_x + (2 - s.stage) * 8;
+            l.y = at.band_y;
+            if (s.stage < 2) ++s.stage;
+        } else {
+            l.cut = false;
+            l.counter = s.counter;
+            l.x = at.counter_x;
+            l.y = at.counter_y;
+            s.counter = (s.counter + 1) % COUNTER_LIMIT;
+            s.stage = 0;
+        }
+    }
+}
+
+int free_percent(std::uint64_t available, std::uint64_t total) {
+    // No total to divide by (a failed reading): nothing free rather than a division by zero.
+    if (total == 0) return 0;
+    return static_cast<int>(static_cast<double>(available) * 100.0 / static_cast<double>(total));
+}
+
+void memory_tooltip(const MemoryReading& r, wchar_t* out, std::size_t size) {
+    if (!size) return;
+    std::swprintf(out, size, L"\x5185\x5B58\x5229\x7528\x7387 %3d%%", static_cast<int>(r.load));
+    out[size - 1] = L'\0';
+}
+
+std::wstring byte_line(std::uint64_t bytes) {
+    wchar_t text[40];
+    std::swprintf(text, 40, L"... %llu", static_cast<unsigned long long>(bytes));
+    return text;
+}
+
+}  // namespace memload

@@ -1,0 +1,135 @@
+// memload's rules: the slots over a table of loads, the counters' start values, the bar splits.
+#include <gtest/gtest.h>
+
+#include "common/random.h"
+#include "mem_rules.h"
+
+using namespace memload;
+
+namespace {
+
+Meter started() {
+    seed_random(1);  // the program never seeds: the generator starts from its initial state
+    Meter m;
+    meter_start(m, next_random);
+    return m;
+}
+
+// Which slots a paint shows cut, as a string of 'c' (cut) and '.' (counter).
+std::string cut_pattern(const SlotLook looks[SLOT_COUNT]) {
+    std::string s;
+    for (int k = 0; k < SLOT_COUNT; ++k) s += looks[k].cut ? 'c' : '.';
+    return s;
+}
+
+}  // namespace
+
+TEST(Slots, CountersStartFromTheUnseededGenerator) {
+    Meter m = started();
+    const int want[SLOT_COUNT] = {838, 758, 113, 515, 51, 627, 10, 419, 212, 86};
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        EXPECT_EQ(m.slots[k].counter, want[k]) << "slot " << k;
+        EXPECT_EQ(m.slots[k].stage, 0);
+    }
+    SlotLook looks[SLOT_COUNT];
+    slots_paint(m, looks);
+    EXPECT_EQ(looks[0].counter, 838) << "00838 on the first paint";
+    slots_paint(m, looks);
+    EXPECT_EQ(looks[0].counter, 839) << "00839 on the next";
+    EXPECT_EQ(looks[0].x, 200);
+    EXPECT_EQ(looks[0].y, 10);
+}
+
+TEST(Slots, LoadsCutTheirShareOfSlots) {
+    struct Case {
+        unsigned load;
+        const char* pattern;
+    } cases[] = {
+        {0, ".........."},  {9, ".........."},  {10, "c........."}, {47, "cccc......"},
+        {52, "ccccc....."}, {99, "ccccccccc."}, {100, "ccccccccc."}, {4000000000u, "ccccccccc."},
+    };
+    for (const Case& c : cases) {
+        Meter m = started();
+        m.reading.load = c.load;
+        SlotLook looks[SLOT_COUNT];
+        slots_paint(m, looks);
+        EXPECT_EQ(cut_pattern(looks), c.pattern) << "load " << c.load;
+        EXPECT_EQ(cut_count(c.load), static_cast<int>(std::string(c.pattern).find('.')));
+    }
+}
+
+TEST(Slots, ACutBandGrowsOverThreePaintsAndACounterComesBackAtOnce) {
+    Meter m = started();
+    m.reading.load = 52;
+    SlotLook looks[SLOT_COUNT];
+    for (int i = 0; i < 5; ++i) slots_paint(m, looks);
+    const int counter5 = m.slots[5].counter;
+    m.reading.load = 61;  // slot 5 is cut from now on
+    struct Step {
+        int width, x, source_y;
+    } steps[] = {{97, 126 + 16, 0}, {111, 126 + 8, 17}, {125, 126, 34}, {125, 126, 34}};
+    for (const Step& s : steps) {
+        slots_paint(m, looks);
+        ASSERT_TRUE(looks[5].cut);
+        EXPECT_EQ(looks[5].width, s.width);
+        EXPECT_EQ(looks[5].x, s.x);
+        EXPECT_EQ(looks[5].y, 95);
+        EXPECT_EQ(looks[5].source_y, s.source_y);
+    }
+    EXPECT_EQ(m.slots[5].counter, counter5) << "a cut slot's counter stands still";
+    m.reading.load = 52;
+    slots_paint(m, looks);
+    EXPECT_FALSE(looks[5].cut) << "the counter shows at once";
+    EXPECT_EQ(looks[5].counter, counter5);
+    EXPECT_EQ(looks[5].x, 155);
+    EXPECT_EQ(looks[5].y, 99);
+    m.reading.load = 61;
+    slots_paint(m, looks);
+    EXPECT_EQ(looks[5].width, 97) << "the band grows afresh";
+}
+
+TEST(Slots, CountersWrapAt32768) {
+    Meter m = started();
+    m.slots[9].counter = 32767;
+    SlotLook looks[SLOT_COUNT];
+    slots_paint(m, looks);
+    EXPECT_EQ(looks[9].counter, 32767);
+    slots_paint(m, looks);
+    EXPECT_EQ(looks[9].counter, 0);
+}
+
+TEST(Bars, FreeShareAndSplitRow) {
+    struct Case {
+        std::uint64_t available, total;
+        int free, split;
+    } cases[] = {
+        {25, 100, 25, 101},
+        {0, 100, 0, 69},
+        {100, 100, 100, 197},
+        {4294967296ull, 17179869184ull, 25, 101},  // 4 of 16 GiB, beyond 32 bits
+        {17179869183ull, 17179869184ull, 99, 195},
+        {1, 3, 33, 111},
+        {5, 0, 0, 69},  // no total: nothing free rather than a division by zero
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(free_percent(c.available, c.total), c.free) << c.available << " of " << c.total;
+        EXPECT_EQ(split_row(free_percent(c.available, c.total)), c.split) << c.available << " of " << c.total;
+    }
+}
+
+TEST(Text, TooltipAndByteLines) {
+    MemoryReading r;
+    r.load = 47;
+    wchar_t tip[64];
+    memory_tooltip(r, tip, 64);
+    EXPECT_STREQ(tip, L"内存利用率  47%");
+    r.load = 100;
+    memory_tooltip(r, tip, 64);
+    EXPECT_STREQ(tip, L"内存利用率 100%");
+    wchar_t tiny[4];
+    memory_tooltip(r, tiny, 4);
+    EXPECT_EQ(std::wstring(tiny).size(), 3u);
+    EXPECT_EQ(byte_line(17179869184ull), L"... 17179869184");
+    EXPECT_EQ(byte_line(4294967295ull), L"... 4294967295") << "unsigned, not -1";
+    EXPECT_EQ(byte_line(0), L"... 0");
+}

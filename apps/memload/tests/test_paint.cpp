@@ -1,0 +1,209 @@
+// memload's frames drawn through its real paint hook into memory and read back against what its own
+// bitmaps predict: the bars, the load, the slots cut and uncut; a missing bitmap; the long paint run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/random.h"
+#include "gadget.h"
+#include "memload.h"
+#include "robustness.h"
+#include "testkit.h"
+
+using namespace memload;
+using testkit::Canvas;
+
+namespace {
+
+struct Art {
+    std::unique_ptr<Canvas> back, number, cut, numbers;
+    Art() {
+        HMODULE self = GetModuleHandleA(nullptr);
+        back.reset(testkit::canvas_of_resource(self, "BACK"));
+        number.reset(testkit::canvas_of_resource(self, "NUMBER"));
+        cut.reset(testkit::canvas_of_resource(self, "CUT"));
+        numbers.reset(testkit::canvas_of_resource(self, "NUMBERS"));
+    }
+};
+
+// The four text lines (x 4.., rows 12 to 59), which the font draws.
+bool in_text(int x, int y) { return x >= 4 && x < 160 && y >= 12 && y < 60; }
+
+struct Frame {
+    MemoryReading reading;
+    SlotLook looks[SLOT_COUNT];
+};
+
+// What the bitmaps predict at (x, y), outside the text, for a reading and the slot looks of its paint.
+std::uint32_t predicted(const Art& art, const Frame& f, int x, int y, bool with_cut = true) {
+    std::uint32_t p = art.back->pixel(x, y);
+    const int load = static_cast<int>(f.reading.load);
+    const int digits[3] = {(load % 1000) / 100, (load % 100) / 10, load % 10};
+    const bool drawn[3] = {digits[0] != 0, load > 9, true};
+    for (int c = 0; c < 3; ++c) {
+        const int cx = LOAD_X + 21 * c;
+        if (drawn[c] && x >= cx && x < cx + 21 && y >= LOAD_Y && y < LOAD_Y + 29)
+            p |= art.number->pixel(digits[c] * 21 + x - cx, y - LOAD_Y);
+    }
+    struct Bar {
+        int x, free;
+        std::uint32_t bright, dim;
+    } bars[2] = {{PHYSICAL_BAR_X, free_percent(f.reading.available_physical, f.reading.total_physical), 0x008000, 0x004000},
+                 {VIRTUAL_BAR_X, free_percent(f.reading.available_virtual, f.reading.total_virtual), 0x800000, 0x400000}};
+    for (const Bar& b : bars)
+        if (x >= b.x && x < b.x + BAR_WIDTH && y >= BAR_TOP && y < BAR_BOTTOM) p = y < split_row(b.free) ? b.bright : b.dim;
+    for (const SlotLook& l : f.looks) {
+        if (l.cut) {
+            if (with_cut && x >= l.x && x < l.x + l.width && y >= l.y && y < l.y + CUT_HEIGHT)
+                p = art.cut->pixel(x - l.x, l.source_y + y - l.y);
+        } else if (x >= l.x && x < l.x + 5 * COUNTER_CELL_W && y >= l.y && y < l.y + COUNTER_CELL_H) {
+            const int k = (x - l.x) / COUNTER_CELL_W;
+            int power = 1;
+            for (int i = 0; i < 4 - k; ++i) power *= 10;
+            const int d = (l.counter / power) % 10;
+            p |= art.numbers->pixel(d * COUNTER_CELL_W + (x - l.x) % COUNTER_CELL_W, y - l.y);
+        }
+    }
+    return p;
+}
+
+std::string compare(const Canvas& frame, const Art& art, const Frame& f, bool with_cut = true) {
+    for (int y = 0; y < MEM_HEIGHT; ++y)
+        for (int x = 0; x < MEM_WIDTH; ++x) {
+            if (in_text(x, y)) continue;
+            const std::uint32_t want = predicted(art, f, x, y, with_cut), got = frame.pixel(x, y);
+            if (want != got) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "(%d, %d) is %06X, expected %06X", x, y, got, want);
+                return buf;
+            }
+        }
+    return "";
+}
+
+int text_pixels(const Canvas& frame, const Art& art, int line) {
+    int n = 0;
+    for (int y = 12 + 12 * line; y < 24 + 12 * line; ++y)
+        for (int x = 4; x < 160; ++x) n += frame.pixel(x, y) != art.back->pixel(x, y) && (frame.pixel(x, y) & 0xFF) > 0x80;
+    return n;
+}
+
+class Frames : public testing::Test {
+protected:
+    Art art;
+    Canvas frame{MEM_WIDTH, MEM_HEIGHT};
+    HDC scratch = CreateCompatibleDC(nullptr);
+    void SetUp() override {
+        ASSERT_TRUE(art.back && art.number && art.cut && art.numbers) << "the program's bitmaps did not load";
+        g_shell.desc = &g_gadget;
+        g_shell.instance = GetModuleHandleA(nullptr);
+        for (int i = 0; i < 4; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
+        seed_random(1);
+        g_meter = Meter();
+        meter_start(g_meter, next_random);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 4; ++i) DeleteObject(g_shell.bitmaps[i]), g_shell.bitmaps[i] = nullptr;
+        DeleteDC(scratch);
+    }
+    void read(unsigned load, std::uint64_t total, std::uint64_t avail, std::uint64_t vtotal, std::uint64_t vavail) {
+        g_meter.reading.load = load;
+        g_meter.reading.total_physical = total;
+        g_meter.reading.available_physical = avail;
+        g_meter.reading.total_virtual = vtotal;
+        g_meter.reading.available_virtual = vavail;
+    }
+    // Paints once; returns what the rules say this paint showed.
+    Frame paint() {
+        Frame f;
+        f.reading = g_meter.reading;
+        Meter before = g_meter;
+        slots_paint(before, f.looks);
+        frame.fill(0xFF00FF);
+        memload_paint(frame.dc(), scratch);
+        return f;
+    }
+};
+
+const std::uint64_t GIB = 1ull << 30;
+
+}  // namespace
+
+TEST_F(Frames, LoadBarsAndSlotsAreWhatTheBitmapsPredict) {
+    struct Case {
+        const char* name;
+        unsigned load;
+        std::uint64_t total, avail, vtotal, vavail;
+    } cases[] = {
+        {"47", 47, 16 * GIB, 4 * GIB, 2 * GIB, GIB},  // 25 % free: the physical bar splits at row 101
+        {"5", 5, 8 * GIB, 8 * GIB, 4 * GIB, 0},
+        {"100", 100, 4 * GIB, 0, 2 * GIB, 2 * GIB},
+    };
+    for (const Case& c : cases) {
+        read(c.load, c.total, c.avail, c.vtotal, c.vavail);
+        for (int i = 0; i < 3; ++i) {
+            Frame f = paint();
+            EXPECT_EQ(compare(frame, art, f), "") << "load " << c.name << ", paint " << i;
+        }
+        for (int line = 0; line < 4; ++line) EXPECT_GT(text_pixels(frame, art, line), 8) << "text line " << line;
+        frame.save_bmp(testkit::screenshot_path(std::string("memload-") + c.name));
+    }
+    read(47, 16 * GIB, 4 * GIB, 2 * GIB, GIB);
+    paint();
+    EXPECT_EQ(frame.pixel(5, 100), 0x008000u) << "row 100 of the physical bar is bright";
+    EXPECT_EQ(frame.pixel(5, 101), 0x004000u) << "row 101 is dim";
+    EXPECT_EQ(frame.pixel(16, 132), 0x800000u) << "50 % of virtual memory free: bright down to row 132";
+    EXPECT_EQ(frame.pixel(16, 133), 0x400000u);
+}
+
+TEST_F(Frames, ACutSlotShowsItsBandGrowingAndTheFirstCounterCounts) {
+    read(0, 8 * GIB, 4 * GIB, 2 * GIB, GIB);
+    Frame f = paint();
+    EXPECT_EQ(f.looks[0].counter, 838);
+    EXPECT_EQ(compare(frame, art, f), "");
+    read(61, 8 * GIB, 4 * GIB, 2 * GIB, GIB);
+    for (int width : {97, 111, 125}) {
+        f = paint();
+        ASSERT_TRUE(f.looks[5].cut);
+        EXPECT_EQ(f.looks[5].width, width);
+        EXPECT_EQ(compare(frame, art, f), "") << "slot 5 band " << width << " wide";
+    }
+    // The band covers the slot's counter window.
+    EXPECT_EQ(frame.pixel(155, 100), art.cut->pixel(155 - 126, 34 + 100 - 95));
+    frame.save_bmp(testkit::screenshot_path("memload-61"));
+}
+
+TEST_F(Frames, AMissingBitmapDrawsNothing) {
+    read(52, 8 * GIB, 2 * GIB, 2 * GIB, GIB);
+    HBITMAP cut = g_shell.bitmaps[BMP_CUT];
+    g_shell.bitmaps[BMP_CUT] = nullptr;
+    Frame f = paint();
+    EXPECT_EQ(compare(frame, art, f, false), "") << "without CUT the cut slots show the face";
+    g_shell.bitmaps[BMP_CUT] = cut;
+}
+
+TEST_F(Frames, AHundredThousandPaintsAcrossTheLoadsKeepNoGdiObject) {
+    const int frames = 100000;
+    Frame last;
+    EXPECT_TRUE(testkit::long_paint_run(frame, frames, [&](HDC, int i) {
+        read(static_cast<unsigned>((i / 7) % 101), 16 * GIB, (i % 17) * GIB, 2 * GIB, (i % 3) * GIB / 2);
+        last.reading = g_meter.reading;
+        Meter before = g_meter;
+        slots_paint(before, last.looks);
+        memload_paint(frame.dc(), scratch);
+    }));
+    EXPECT_EQ(compare(frame, art, last), "") << "the last frame";
+}
+
+TEST(Reading, TheSystemReportsItsMemoryIn64Bits) {
+    MemoryReading r = read_memory();
+    EXPECT_GT(r.total_physical, 0u);
+    EXPECT_LE(r.available_physical, r.total_physical);
+    EXPECT_LE(r.load, 100u);
+    MEMORYSTATUSEX ex = {};
+    ex.dwLength = sizeof ex;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
+    EXPECT_EQ(r.total_physical, ex.ullTotalPhys) << "the 64-bit count, not the 32-bit field";
+}
