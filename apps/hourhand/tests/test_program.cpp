@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "picture.h"
 #include "testkit.h"
 
 namespace {
@@ -14,17 +15,11 @@ const char* const kClass = "VELDARION Analog Clock";
 const int ID_EXIT = 40007, ID_HALF = 40009, ID_TOPMOST = 40010, ID_TRAY = 40011, ID_RESTORE = 40012, ID_ALARM = 40013;
 const int kBacks[3] = {1003, 1014, 1015};
 
-RECT rect_of(HWND w) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r;
-}
-
 // Pixels of the name plate (nothing moves there) on the screen against a background bitmap.
 int plate_mismatches(HWND window, HMODULE resources, int back) {
     std::unique_ptr<testkit::Canvas> art(testkit::canvas_of_resource(resources, MAKEINTRESOURCEA(back)));
     if (!art) return -1;
-    std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(rect_of(window)));
+    std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(testkit::window_rect(window)));
     int bad = 0;
     for (int y = 160; y < 245; ++y)
         for (int x = 20; x < 220; ++x) bad += screen->pixel(x, y) != art->pixel(x, y);
@@ -48,7 +43,7 @@ TEST_F(Program, OpensAtItsPlaceAsALayeredPopupShowingTheFirstLook) {
     wchar_t title[64] = L"";
     GetWindowTextW(window(), title, 64);
     EXPECT_STREQ(title, L"VELDARION Analog Clock");
-    RECT r = rect_of(window());
+    RECT r = testkit::window_rect(window());
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right - r.left, 240);
@@ -61,7 +56,7 @@ TEST_F(Program, OpensAtItsPlaceAsALayeredPopupShowingTheFirstLook) {
     InvalidateRect(window(), nullptr, FALSE);
     testkit::pump(400);
     EXPECT_EQ(plate_mismatches(window(), program.resources(), kBacks[0]), 0);
-    std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(rect_of(window())));
+    std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen(testkit::window_rect(window())));
     screen->save_bmp(testkit::screenshot_path("hourhand-screen"));
 }
 
@@ -97,12 +92,12 @@ TEST_F(Program, MenuCommandsChangeAlphaZOrderAndTrayState) {
     EXPECT_TRUE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     command(ID_TOPMOST);
     EXPECT_FALSE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    RECT before = rect_of(window());
+    RECT before = testkit::window_rect(window());
     PostMessageA(window(), WM_COMMAND, ID_TRAY, 0);
     EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(window()); }, 5000));
     PostMessageA(window(), WM_COMMAND, ID_RESTORE, 0);
     EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(window()); }, 5000));
-    RECT after = rect_of(window());
+    RECT after = testkit::window_rect(window());
     EXPECT_TRUE(EqualRect(&before, &after));
 }
 
@@ -117,7 +112,7 @@ TEST_F(Program, AlarmDialogProposesTheNextMinuteAndCancelClosesIt) {
         return dialog && IsWindowVisible(dialog);
     }, 5000));
     testkit::pump(300);
-    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(rect_of(dialog)));
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(testkit::window_rect(dialog)));
     shot->save_bmp(testkit::screenshot_path("hourhand-alarm"));
     // The hour's digits show: the colon label around the edits does not paint over them.
     RECT edit;
@@ -149,7 +144,7 @@ TEST_F(Program, AlarmDialogProposesTheNextMinuteAndCancelClosesIt) {
 TEST_F(Program, RightButtonOpensTheMenuAndTheLeftButtonDragsTheWindow) {
     ASSERT_NE(window(), nullptr);
     SetForegroundWindow(window());
-    RECT r = rect_of(window());
+    RECT r = testkit::window_rect(window());
     testkit::click(r.left + 120, r.top + 200, false);
     HWND menu = nullptr;
     EXPECT_TRUE(testkit::wait_for([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }, 3000));
@@ -160,9 +155,9 @@ TEST_F(Program, RightButtonOpensTheMenuAndTheLeftButtonDragsTheWindow) {
     testkit::drag(r.left + 120, r.top + 200, r.left + 180, r.top + 240);
     // Within a pixel: absolute input coordinates are scaled to 0..65535 and back.
     EXPECT_TRUE(testkit::wait_for([&] {
-        RECT now = rect_of(window());
+        RECT now = testkit::window_rect(window());
         return std::abs(now.left - (r.left + 60)) <= 1 && std::abs(now.top - (r.top + 40)) <= 1;
-    }, 3000)) << "window at (" << rect_of(window()).left << ", " << rect_of(window()).top << ")";
+    }, 3000)) << "window at (" << testkit::window_rect(window()).left << ", " << testkit::window_rect(window()).top << ")";
 }
 
 TEST_F(Program, ExitEndsItWithCodeZero) {
