@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analog_face.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace analog;
@@ -235,12 +236,16 @@ TEST_F(Face, LooksOfTheReadme) {
     }
 }
 
-TEST_F(Face, TwentyThousandPaintsLeakNothing) {
+TEST_F(Face, TwentyThousandPaintsWithFewHandlesLeftKeepNoGdiObject) {
     load(2);
-    for (int i = 0; i < 20000; ++i) {
+    // Ticks through the months, the hours and the flashes; every fourth paint the whole window.
+    EXPECT_TRUE(testkit::long_paint_run(canvas, 20000, [&](HDC, int i) {
         tick(2026, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 3) % 60, (i * 50) % 1000);
-        paint({kDialLeft, kDialTop, kDialRight, kDialBottom});
-    }
+        if (i % 4 == 0)
+            paint();
+        else
+            paint({kDialLeft, kDialTop, kDialRight, kDialBottom});
+    }));
     tick(2026, 10, 10, 6, 0, 0, 0);
     for (auto& m : face.secondMarks) m.active = false;
     canvas.fill(0);

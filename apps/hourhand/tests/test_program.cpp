@@ -2,10 +2,12 @@
 // its looks by file name, its menu commands, the alarm dialog, dragging and its exit code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "clockframe/clock_storm.h"
 #include "picture.h"
 #include "testkit.h"
 
@@ -165,4 +167,21 @@ TEST_F(Program, ExitEndsItWithCodeZero) {
     PostMessageA(window(), WM_COMMAND, ID_EXIT, 0);
     EXPECT_EQ(program.wait_exit(8000), 0u);
     EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
+}
+
+TEST_F(Program, OutlastsAMessageStormAndStillShowsItsFace) {
+    ASSERT_NE(window(), nullptr);
+    testkit::Storm storm = clock_storm(window(), {100, 100}, true);
+    storm.count = 12000;
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
+                static_cast<unsigned long>(report.ms));
+    SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    InvalidateRect(window(), nullptr, FALSE);
+    int mismatches = -1;
+    EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = plate_mismatches(window(), program.resources(), kBacks[0])) == 0; },
+                                  5000))
+        << mismatches << " pixels of the name plate differ after the storm";
+    EXPECT_EQ(testkit::exit_by_command(program, window(), ID_EXIT), 0u);
 }
