@@ -48,6 +48,13 @@ inline testkit::Storm clock_storm(HWND window, POINT place, bool alarm) {
         testkit::wait_for([window] { return IsWindowVisible(window) != FALSE; }, 10000);
     };
     s.settle = [window, place] {
+        // First every message posted so far, handled: a posted tick repaints at once, which the storm's
+        // idle test takes for an empty queue, so a command can still wait behind it. A toggle of the
+        // topmost flag posted behind them shows when they are done.
+        auto topmost = [window] { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+        const bool was_topmost = topmost();
+        PostMessageW(window, WM_COMMAND, ID_CLOCK_TOPMOST, 0);
+        testkit::wait_for([&] { return topmost() != was_topmost; }, 10000);
         auto command = [window](WORD id, auto done) {
             if (done()) return;
             PostMessageW(window, WM_COMMAND, id, 0);
@@ -59,7 +66,7 @@ inline testkit::Storm clock_storm(HWND window, POINT place, bool alarm) {
             GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr);
             return alpha == 255;
         });
-        command(ID_CLOCK_TOPMOST, [window] { return !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST); });
+        command(ID_CLOCK_TOPMOST, [topmost] { return !topmost(); });
         SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
     return s;

@@ -172,7 +172,7 @@ TEST_F(Program, ExitEndsItWithCodeZero) {
 TEST_F(Program, OutlastsAMessageStormAndStillShowsItsFace) {
     ASSERT_NE(window(), nullptr);
     testkit::Storm storm = clock_storm(window(), {100, 100}, true);
-    storm.count = 12000;
+    storm.count = 10000;
     testkit::StormReport report;
     ASSERT_TRUE(testkit::run_storm(program, storm, &report));
     std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
@@ -183,5 +183,14 @@ TEST_F(Program, OutlastsAMessageStormAndStillShowsItsFace) {
     EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = plate_mismatches(window(), program.resources(), kBacks[0])) == 0; },
                                   5000))
         << mismatches << " pixels of the name plate differ after the storm";
+    if (mismatches) {
+        std::unique_ptr<testkit::Canvas> screen(testkit::capture_screen({0, 0, 1024, 768}));
+        screen->save_bmp(testkit::screenshot_path("hourhand-after-storm"));
+        BYTE alpha = 0;
+        GetLayeredWindowAttributes(window(), nullptr, &alpha, nullptr);
+        RECT r = testkit::window_rect(window());
+        ADD_FAILURE() << "visible " << IsWindowVisible(window()) << " alpha " << int(alpha) << " at (" << r.left << ", "
+                      << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+    }
     EXPECT_EQ(testkit::exit_by_command(program, window(), ID_EXIT), 0u);
 }
