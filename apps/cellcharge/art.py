@@ -23,7 +23,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, theme, writers  # noqa: E402
+from art import draw, recipe, theme, writers  # noqa: E402
 
 W, H = 214, 152
 CELL_W, CELL_H = 21, 29
@@ -364,18 +364,7 @@ def write_previews(pngdir, back, number, emergency, icons):
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        if i + 1 >= len(args):
-            sys.exit("--preview needs a directory")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     back, number, emergency, icons = make_back(), make_number(), make_emergency(), make_icons()
     writers.write_bmp(os.path.join(out, "back.bmp"), back, 24)
     writers.write_bmp(os.path.join(out, "number.bmp"), number, 24)

@@ -26,7 +26,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, sound, theme, writers  # noqa: E402
+from art import draw, recipe, sound, theme, writers  # noqa: E402
 
 W, H = 360, 177
 LARGE = (40, 80)
@@ -319,16 +319,7 @@ def build():
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     res = build()
     for name, img in res.items():
         writers.write_bmp(os.path.join(out, name + ".bmp"), img, 24)
@@ -336,7 +327,6 @@ def main(argv):
     writers.write_ico(os.path.join(out, "myicon.ico"), icons)
     writers.write_wav(os.path.join(out, "snd_alert.wav"), alert_sound(), sound.RATE)
     if preview:
-        os.makedirs(preview, exist_ok=True)
         for name, img in res.items():
             img.save(os.path.join(preview, name + ".png"))
         screens = [compose(res, "idle", 1), compose(res, "running", 1, 3, 59, 96),

@@ -22,7 +22,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, theme, writers  # noqa: E402
+from art import draw, recipe, theme, writers  # noqa: E402
 
 W, H = 400, 300
 CELL_W, CELL_H = 30, 40
@@ -185,22 +185,12 @@ def compose(back, number, days, hours, minutes, seconds):
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     back, number, icons = make_back(), make_number(), make_icons()
     writers.write_bmp(os.path.join(out, "back.bmp"), back, 24)
     writers.write_bmp(os.path.join(out, "number.bmp"), number, 24)
     writers.write_ico(os.path.join(out, "myicon.ico"), icons)
     if preview:
-        os.makedirs(preview, exist_ok=True)
         back.save(os.path.join(preview, "back.png"))
         number.resize((600, 80), Image.NEAREST).save(os.path.join(preview, "number.png"))
         compose(back, number, 9232, 7, 5, 42).save(os.path.join(preview, "screen.png"))
