@@ -2,7 +2,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "gadget.h"
+#include "gadget_storm.h"
 #include "testkit.h"
 
 namespace gadget_checks {
@@ -87,6 +92,64 @@ inline bool screen_shows(HWND w, const testkit::Canvas& art, int x, int y, int w
         for (int i = 0; i < width && same; ++i) same = shot->pixel(i, j) == art.pixel(x + i, y + j);
     delete shot;
     return same;
+}
+
+namespace detail {
+inline BOOL CALLBACK find_menu(HWND w, LPARAM found) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) *reinterpret_cast<HWND*>(found) = w;
+    return TRUE;
+}
+}  // namespace detail
+
+// The shown popup menu of the program's thread, or null.
+inline HWND open_menu(testkit::Program& p) {
+    HWND found = nullptr;
+    EnumThreadWindows(p.thread_id(), detail::find_menu, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Hidden to the tray, the icon's right-button menu opens; its first item (&R) brings the window back,
+// and its other item (&X) ends the program with 0.
+inline void expect_tray_menu_works(testkit::Program& p) {
+    HWND w = p.window();
+    ASSERT_NE(w, nullptr);
+    auto choose = [&](char mnemonic) {
+        command(w, IDM_TRAY);
+        ASSERT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(w); }, 5000)) << "not hidden";
+        PostMessageA(w, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_RBUTTONDOWN);
+        ASSERT_TRUE(testkit::wait_for([&] { return open_menu(p) != nullptr; }, 5000)) << "no menu on the icon";
+        PostMessageA(w, WM_KEYDOWN, mnemonic, 1 | (MapVirtualKeyA(mnemonic, 0) << 16));
+    };
+    choose('R');
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) && !open_menu(p); }, 5000))
+        << "the restore item did not bring the window back";
+    choose('X');
+    EXPECT_EQ(p.wait_exit(10000), 0u) << "the exit item";
+}
+
+// The program's first look: a centred popup whose face shows (face_shows polls the screen), kept as a
+// screenshot, and the exit command ends it with 0.
+inline void expect_opens_and_exits(testkit::Program& p, int width, int height, const char* title,
+                                   const std::function<bool()>& face_shows, const std::string& screenshot) {
+    expect_centred_popup(p.window(), width, height, title);
+    if (!p.window()) return;
+    bring_to_front(p.window());
+    EXPECT_TRUE(testkit::wait_for(face_shows, 3000)) << "the face's static parts";
+    std::unique_ptr<testkit::Canvas> shot(testkit::capture_screen(window_rect(p.window())));
+    shot->save_bmp(testkit::screenshot_path(screenshot));
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
+}
+
+// The message storm, then the face painted again and the exit command ending it with 0.
+inline void expect_storm_outlasted(testkit::Program& p, const std::function<bool()>& face_shows) {
+    ASSERT_NE(p.window(), nullptr);
+    ASSERT_TRUE(testkit::run_storm(p, gadget_storm(p.window())));
+    bring_to_front(p.window());
+    RedrawWindow(p.window(), nullptr, nullptr, RDW_INVALIDATE);
+    EXPECT_TRUE(testkit::wait_for(face_shows, 3000)) << "the face after the storm";
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
 }
 
 }  // namespace gadget_checks
