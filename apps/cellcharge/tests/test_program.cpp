@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battery_rules.h"
-#include "shell/gadget_storm.h"
+#include "shell/gadget_program.h"
 #include "testkit.h"
 
 namespace {
@@ -91,16 +91,12 @@ int face_mismatches(testkit::Program& program) {
     return mismatches;
 }
 
-void bring_to_front(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
 
 }  // namespace
 
 TEST_F(Program, ShowsTheFaceThatTheBatteryReadingPredicts) {
     ASSERT_NE(window(), nullptr);
-    bring_to_front(window());
+    gadget_checks::bring_to_front(window());
     int mismatches = -1;
     EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = face_mismatches(program)) == 0; }, 3000))
         << mismatches << " pixels differ from the face of reading " << battery_reading();
@@ -109,46 +105,12 @@ TEST_F(Program, ShowsTheFaceThatTheBatteryReadingPredicts) {
 }
 
 TEST_F(Program, OutlastsAMessageStormAndStillPaintsItsFace) {
-    ASSERT_NE(window(), nullptr);
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(program, gadget_storm(window()), &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
-                report.dismissed, static_cast<unsigned long>(report.ms));
-    bring_to_front(window());
-    int mismatches = -1;
-    EXPECT_TRUE(testkit::wait_for([&] { return (mismatches = face_mismatches(program)) == 0; }, 5000))
-        << mismatches << " pixels differ after the storm";
-    EXPECT_EQ(testkit::exit_by_command(program, window(), IDM_EXIT), 0u);
+    gadget_checks::expect_storm_outlasted(program, [&] { return face_mismatches(program) == 0; });
 }
 
 TEST_F(Program, MenuCommandsChangeAlphaZOrderAndTrayState) {
     ASSERT_NE(window(), nullptr);
-    BYTE alpha = 0;
-    command(IDM_HALF_TRANSPARENT);
-    GetLayeredWindowAttributes(window(), nullptr, &alpha, nullptr);
-    EXPECT_EQ(alpha, 128);
-    command(IDM_HALF_TRANSPARENT);
-    GetLayeredWindowAttributes(window(), nullptr, &alpha, nullptr);
-    EXPECT_EQ(alpha, 255);
-
-    command(IDM_TOPMOST);
-    EXPECT_TRUE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    command(IDM_TOPMOST);
-    EXPECT_FALSE(GetWindowLongA(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-
-    RECT before = rect();
-    command(IDM_TRAY);
-    EXPECT_FALSE(IsWindowVisible(window()));
-    // the tray's left double-click brings it back where it was
-    PostMessageA(window(), 1024 /* WM_TRAYNOTIFY */, 101, WM_LBUTTONDBLCLK);
-    testkit::pump(150);
-    EXPECT_TRUE(IsWindowVisible(window()));
-    command(IDM_TRAY);
-    command(IDM_RESTORE);
-    EXPECT_TRUE(IsWindowVisible(window()));
-    RECT after = rect();
-    EXPECT_EQ(after.left, before.left);
-    EXPECT_EQ(after.top, before.top);
+    gadget_checks::expect_menu_commands_work(window());
 }
 
 TEST_F(Program, RightPressOpensTheMenuAndLeftDragMovesTheWindow) {

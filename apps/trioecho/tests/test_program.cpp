@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/gadget_storm.h"
+#include "shell/gadget_program.h"
 #include "testkit.h"
 
 namespace {
@@ -175,15 +175,8 @@ TEST(TrioechoProgram, PressOutsideThePanelsDragsTheWindow) {
 
 TEST(TrioechoProgram, OutlastsAMessageStormAndStillPaintsItsFace) {
     testkit::Program p("trioecho", CLASS_NAME);
-    ASSERT_NE(p.window(), nullptr);
-    ASSERT_TRUE(testkit::run_storm(p, gadget_storm(p.window())));
-    // Whatever the game reached, the face around the panels is the background, freshly painted.
     auto back = art(p, "IB_BACK");
     ASSERT_TRUE(back);
-    SetWindowPos(p.window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetWindowPos(p.window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RedrawWindow(p.window(), nullptr, nullptr, RDW_INVALIDATE);
-    EXPECT_TRUE(testkit::wait_for([&] { return shows(*window_picture(p.window()), 0, 0, 70, 50, *back, 0, 0); }, 3000))
-        << "the face no longer shows its background after the storm";
-    EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
+    // Whatever the game reached, the face around the panels is the background, freshly painted.
+    gadget_checks::expect_storm_outlasted(p, [&] { return shows(*window_picture(p.window()), 0, 0, 70, 50, *back, 0, 0); });
 }
