@@ -37,15 +37,16 @@ trioecho::Game g_game;
 HRGN g_panel_regions[PANEL_COUNT];
 
 static const DWORD SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;
+BOOL(WINAPI* g_play_sound)(LPCSTR, HMODULE, DWORD) = PlaySoundA;
 
 void play_cue(SoundCue cue) {
     if (cue == CUE_NONE) return;
     if (cue == CUE_STOP) {
-        PlaySoundA(nullptr, g_shell.instance, SND_PURGE);
+        g_play_sound(nullptr, g_shell.instance, SND_PURGE);  // a null sound stops whatever plays
         return;
     }
     DWORD flags = cue == CUE_ALERT_LOOP ? SOUND_FLAGS | SND_LOOP : SOUND_FLAGS;
-    PlaySoundA(cue_sound(cue), g_shell.instance, flags);
+    g_play_sound(cue_sound(cue), g_shell.instance, flags);
 }
 
 static bool in_panel(int panel, int x, int y) {
@@ -77,7 +78,7 @@ void gadget_destroy() {
         r = nullptr;
     }
     // A looping alert must not outlive the window.
-    if (g_game.alert_on) PlaySoundA(nullptr, g_shell.instance, SND_PURGE);
+    if (g_game.alert_on) g_play_sound(nullptr, g_shell.instance, SND_PURGE);
     free_gadget_bitmaps();
 }
 

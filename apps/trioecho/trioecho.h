@@ -11,6 +11,8 @@ extern HRGN g_panel_regions[trioecho::PANEL_COUNT];
 int panel_at(int x, int y);
 // Plays what a tick asked for from this module's WAVE resources.
 void play_cue(trioecho::SoundCue cue);
+// The sound call every cue goes through (PlaySoundA; a test puts a recorder here).
+extern BOOL(WINAPI* g_play_sound)(LPCSTR sound, HMODULE module, DWORD flags);
 
 void gadget_create(HWND window);
 void gadget_destroy();

@@ -2,6 +2,7 @@
 // moments of a game into a 32-bit canvas, read back against what the program's own bitmaps predict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -458,4 +459,47 @@ TEST_F(Trioecho, HiddenItsTooltipStaysTheTitleWhileTheGameTicks) {
     EXPECT_STREQ(g_shell.icon.szTip, L"VELDARION TRIVEX Signal");
     SendMessageA(window, WM_COMMAND, IDM_RESTORE, 0);
     EXPECT_EQ(g_shell.in_tray, 0);
+}
+
+namespace {
+struct SoundCall {
+    std::string sound;  // "" for the null sound that stops
+    DWORD flags;
+};
+std::vector<SoundCall> sound_calls;
+BOOL WINAPI record_sound(LPCSTR sound, HMODULE, DWORD flags) {
+    sound_calls.push_back({sound ? sound : "", flags});
+    return TRUE;
+}
+// Whether the last sound call stopped the sound, and none started a sound after it.
+bool stopped_last() { return !sound_calls.empty() && sound_calls.back().sound.empty(); }
+}  // namespace
+
+TEST_F(Trioecho, TheLoopingAlertStopsOnTheEndScreenClickAndOnDestroy) {
+    sound_calls.clear();
+    g_play_sound = record_sound;
+    // Lost in round 1: the alert starts looping on the flood.
+    while (g_game.state != ST_END) gadget_tick(0);
+    ASSERT_FALSE(sound_calls.empty());
+    auto loop = std::find_if(sound_calls.begin(), sound_calls.end(), [](const SoundCall& c) { return c.sound == "SND_ALERT"; });
+    ASSERT_NE(loop, sound_calls.end());
+    EXPECT_TRUE(loop->flags & SND_LOOP);
+    EXPECT_FALSE(stopped_last());
+    gadget_click(window);  // the end screen takes any press
+    gadget_tick(0);
+    EXPECT_TRUE(stopped_last()) << "the click did not stop the alert";
+    EXPECT_EQ(g_game.alert_on, 0);
+
+    // Again, and this time the window goes while the alert plays.
+    while (g_game.state != ST_END) gadget_tick(0);
+    ASSERT_EQ(g_game.alert_on, 1);
+    EXPECT_FALSE(stopped_last());
+    DestroyWindow(window);
+    EXPECT_TRUE(stopped_last()) << "the alert outlived the window";
+    g_play_sound = PlaySoundA;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    if (window) KillTimer(window, GADGET_TIMER_ID);
 }
