@@ -1,5 +1,7 @@
 #include "analog_face.h"
 
+#include "common/dib32.h"
+
 using namespace analog;
 
 namespace {
@@ -47,6 +49,33 @@ void AnalogFace::LoadFace(ClockFrameWindow& frame) {
     }
     build_second_marks(secondMarks);
     dateGlyphs.clear();
+    MakePlate();
+}
+
+void AnalogFace::DrawRing(HDC target, HDC source) {
+    BITMAP b;
+    if (!ring || !GetObjectW(ring, sizeof b, &b)) return;
+    const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
+    MaskedBlt(target, at.x, at.y, b.bmWidth, b.bmHeight, source, ring, ringMask, 0, 0);
+}
+
+void AnalogFace::MakePlate() {
+    if (plate) DeleteObject(plate);
+    plate = nullptr;
+    BITMAP b;
+    if (!background || !ring || !ringMask || !GetObjectW(background, sizeof b, &b)) return;
+    BITMAPINFO info = dib32_info(b.bmWidth, b.bmHeight);
+    void* bits = nullptr;
+    plate = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!plate) return;
+    HDC dc = CreateCompatibleDC(nullptr), source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, plate), first = GetCurrentObject(source, OBJ_BITMAP);
+    DrawFaceBackground(dc, source, background, b.bmWidth, b.bmHeight);
+    DrawRing(dc, source);
+    SelectObject(source, first);
+    SelectObject(dc, old);
+    DeleteDC(source);
+    DeleteDC(dc);
 }
 
 void AnalogFace::TickFace(ClockFrameWindow& frame) {
@@ -64,7 +93,11 @@ void AnalogFace::FaceCommand(ClockFrameWindow& frame, int command) {
     if (command == ID_CLOCK_ALARM) frame.OnAlarmCommand();
 }
 
-void AnalogFace::FreeFace() { dateGlyphs.clear(); }
+void AnalogFace::FreeFace() {
+    dateGlyphs.clear();
+    if (plate) DeleteObject(plate);
+    plate = nullptr;
+}
 
 void AnalogFace::DrawHand(const ClockSurface& surface, const HandShape& shape, float angle, HBITMAP hand,
                           HBITMAP mask) {
@@ -78,12 +111,11 @@ void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
     HDC source = CreateCompatibleDC(s.dc);
     HGDIOBJ first = GetCurrentObject(source, OBJ_BITMAP);
 
-    DrawFaceBackground(s.dc, source, background, kWidth, kHeight);
-    if (ring) {
-        BITMAP b;
-        GetObjectW(ring, sizeof b, &b);
-        const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
-        MaskedBlt(s.dc, at.x, at.y, b.bmWidth, b.bmHeight, source, ring, ringMask, 0, 0);
+    if (plate) {
+        DrawFaceBackground(s.dc, source, plate, kWidth, kHeight);
+    } else {
+        DrawFaceBackground(s.dc, source, background, kWidth, kHeight);
+        DrawRing(s.dc, source);
     }
     DrawHand(s, kHourHand, hourAngle, hourHand, hourMask);
     DrawHand(s, kMinuteHand, minuteAngle, minuteHand, minuteMask);

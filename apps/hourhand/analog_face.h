@@ -40,11 +40,17 @@ public:
         HBITMAP sprite, mask;
     } flashes[4] = {};  // 1019 .. 1022
 
+    // The background with the ring already on it, made once at load (neither ever changes): every
+    // paint copies it where it would copy the background and then the ring. Owned by the face.
+    HBITMAP plate = nullptr;
+
     float hourAngle = 0, minuteAngle = 0, secondAngle = 0;
     analog::SecondMark secondMarks[analog::kMarks];
     std::vector<int> dateGlyphs;
 
 private:
+    void MakePlate();
+    void DrawRing(HDC target, HDC source);
     void DrawHand(const ClockSurface& surface, const analog::HandShape& shape, float angle, HBITMAP hand,
                   HBITMAP mask);
 };

@@ -261,7 +261,7 @@ TEST_F(Face, TeardownDeletesEveryBitmap) {
         ClockFrameWindow fr(kAnalogClock, f, GetModuleHandleW(nullptr));
         f.LoadFace(fr);
         handles = {f.background, f.ring, f.ringMask, f.hourHand, f.minuteHand, f.secondHand, f.cap, f.glyphs,
-                   f.shadow, f.shadowMask, f.flashes[0].sprite, f.flashes[3].mask};
+                   f.shadow, f.shadowMask, f.flashes[0].sprite, f.flashes[3].mask, f.plate};
         for (HBITMAP h : handles) EXPECT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_BITMAP));
     }
     for (HBITMAP h : handles) EXPECT_EQ(GetObjectType(h), 0u);
