@@ -50,3 +50,9 @@ void DrawFaceBackground(HDC target, HDC source, HBITMAP background, int w, int h
     else
         StretchBlt(target, 0, 0, w, h, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
 }
+
+MaskedSprite MaskedSpriteOf(HBITMAP sprite32, HBITMAP mask1) {
+    MaskedSprite s = {PixelsOf(sprite32), MaskOf(mask1)};
+    if (!s.loaded()) s = MaskedSprite{{nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
+    return s;
+}

@@ -385,7 +385,7 @@ HBITMAP ClockFrameWindow::LoadFaceBitmap(int id, BitmapUse use) {
 }
 
 HBITMAP ClockFrameWindow::LoadMaskedSprite(int id, int mask_id) {
-    HBITMAP sprite = widen_to_32_bits(load_dib(instance, id));
+    HBITMAP sprite = widen_to_32_bits(load_dib(instance, id), /*one_bit_too*/ true);
     HBITMAP mask = load_dib(instance, mask_id);
     GdiFlush();
     ConstPixels32 pixels = PixelsOf(sprite);

@@ -209,6 +209,23 @@ MaskBits MaskOf(HBITMAP dib1);
 // is OR-ed in. Both are selected into source in turn, at (sx, sy); the sprite stays selected.
 void MaskedBlt(HDC target, int x, int y, int w, int h, HDC source, HBITMAP sprite, HBITMAP mask, int sx, int sy);
 
+// A sprite with its mask, as the unrotated masked copy reads them: the sprite a 32-bit DIB section
+// (LoadMaskedSprite), the mask a one-bit one (as stored). Empty views when either did not load.
+struct MaskedSprite {
+    ConstPixels32 pixels;
+    MaskBits mask;
+    bool loaded() const { return pixels.px && mask.bits; }
+};
+MaskedSprite MaskedSpriteOf(HBITMAP sprite32, HBITMAP mask1);
+
+// The unrotated masked copy into the surface, straight over its pixels: sprite rectangle (sx, sy, w, h)
+// to window point (x, y), drawn where the mask bit is 1. Call GdiFlush once after GDI drawing and
+// before the first of a run of these.
+inline void MaskedCopy(const ClockSurface& surface, const MaskedSprite& sprite, int x, int y, int sx, int sy, int w,
+                       int h) {
+    masked_rect_copy(surface.pixels, surface.left, surface.top, x, y, sprite.pixels, sx, sy, w, h, sprite.mask);
+}
+
 // A face's first step: the whole background bitmap (selected into source) onto the window area from
 // (0, 0) at w x h. A background of exactly that size is copied as it stands, the same picture as the
 // stretch the design names at a fraction of its cost under Wine; any other size is stretched.

@@ -18,10 +18,12 @@ inline BITMAPINFO dib32_info(int w, int h) {
 }
 
 // Returns a 32-bit DIB section with the pixels of `loaded` and deletes `loaded`; returns `loaded` itself
-// when it is null, already 32 bits or 1 bit, or when the copy cannot be made.
-inline HBITMAP widen_to_32_bits(HBITMAP loaded) {
+// when it is null, already 32 bits or (unless one_bit_too: a one-bit colour sprite, its palette giving
+// its colours) 1 bit, or when the copy cannot be made.
+inline HBITMAP widen_to_32_bits(HBITMAP loaded, bool one_bit_too = false) {
     BITMAP info;
-    if (!loaded || !GetObject(loaded, sizeof info, &info) || info.bmBitsPixel == 32 || info.bmBitsPixel == 1)
+    if (!loaded || !GetObject(loaded, sizeof info, &info) || info.bmBitsPixel == 32 ||
+        (info.bmBitsPixel == 1 && !one_bit_too))
         return loaded;
     BITMAPINFO wide = dib32_info(info.bmWidth, info.bmHeight);
     void* bits = nullptr;

@@ -11,15 +11,9 @@ void DigitalFace::LoadFace(ClockFrameWindow& frame) {
     background_ = frame.LoadFaceBitmap(background_of(frame.FaceVariant));
     const int ids[5][2] = {{BM_LARGE, BM_LARGE_MASK}, {BM_SMALL, BM_SMALL_MASK}, {BM_COUNT, BM_COUNT_MASK},
                            {BM_BOX, BM_BOX_MASK}, {BM_DATE, BM_DATE_MASK}};
-    for (Strip& s : strips_) s = Strip();
-    for (int i = 0; i < 5; ++i) {
-        Strip& s = strips_[i];
-        s.id = ids[i][0];
-        s.sprite = frame.LoadMaskedSprite(ids[i][0], ids[i][1]);
-        s.mask = frame.LoadFaceBitmap(ids[i][1], BitmapUse::AsStored);
-        s.pixels = PixelsOf(s.sprite);
-        s.bits = MaskOf(s.mask);
-    }
+    for (int i = 0; i < 5; ++i)
+        strips_[i] = {ids[i][0], MaskedSpriteOf(frame.LoadMaskedSprite(ids[i][0], ids[i][1]),
+                                                frame.LoadFaceBitmap(ids[i][1], BitmapUse::AsStored))};
     dateGlyphs.reserve(10);
 }
 
@@ -42,13 +36,13 @@ void DigitalFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surface
     DrawFaceBackground(surface.dc, source, background_, WINDOW_W, WINDOW_H);
     // The countdown is drawn only while its digits are there to draw.
     const Strip* digits = strip(BM_COUNT);
-    DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->pixels.px,
+    DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->sprite.loaded(),
                           frame.countdownMs, frame.FaceVariant};
     display_plan(state, plan_);
     GdiFlush();  // the background must be in the pixels first
     for (const GlyphCopy& g : plan_) {
         const Strip* s = strip(g.bitmap);
-        if (s) masked_rect_copy(surface.pixels, surface.left, surface.top, g.x, g.y, s->pixels, g.sx, g.sy, g.w, g.h, s->bits);
+        if (s) MaskedCopy(surface, s->sprite, g.x, g.y, g.sx, g.sy, g.w, g.h);
     }
     SelectObject(source, original);
     DeleteDC(source);

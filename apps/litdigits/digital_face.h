@@ -22,9 +22,7 @@ public:
 private:
     struct Strip {
         int id;
-        HBITMAP sprite, mask;
-        ConstPixels32 pixels;
-        MaskBits bits;
+        MaskedSprite sprite;
     };
     HBITMAP background_ = nullptr;
     Strip strips_[5] = {};

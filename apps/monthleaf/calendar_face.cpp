@@ -9,15 +9,15 @@ const ClockConstants kCalendar = {
 
 void CalendarFace::LoadFace(ClockFrameWindow& frame) {
     background_ = frame.LoadFaceBitmap(BM_BACKGROUND);
-    months_ = frame.LoadMaskedSprite(BM_MONTHS, BM_MONTHS_MASK);
-    monthsMask_ = frame.LoadFaceBitmap(BM_MONTHS_MASK, BitmapUse::AsStored);
+    HBITMAP daysMask = frame.LoadFaceBitmap(BM_DAYS_MASK, BitmapUse::AsStored);
+    auto masked = [&](int id, int mask_id, HBITMAP mask) {
+        return MaskedSpriteOf(frame.LoadMaskedSprite(id, mask_id), mask);
+    };
+    months_ = masked(BM_MONTHS, BM_MONTHS_MASK, frame.LoadFaceBitmap(BM_MONTHS_MASK, BitmapUse::AsStored));
     const int days[3] = {BM_DAYS_WHITE, BM_DAYS_RED, BM_DAYS_CYAN};
-    for (int i = 0; i < 3; ++i) days_[i] = frame.LoadMaskedSprite(days[i], BM_DAYS_MASK);
-    daysMask_ = frame.LoadFaceBitmap(BM_DAYS_MASK, BitmapUse::AsStored);
-    weekdays_ = frame.LoadMaskedSprite(BM_WEEKDAYS, BM_WEEKDAYS_MASK);
-    weekdaysMask_ = frame.LoadFaceBitmap(BM_WEEKDAYS_MASK, BitmapUse::AsStored);
-    buttons_ = frame.LoadMaskedSprite(BM_BUTTONS, BM_BUTTONS_MASK);
-    buttonsMask_ = frame.LoadFaceBitmap(BM_BUTTONS_MASK, BitmapUse::AsStored);
+    for (int i = 0; i < 3; ++i) days_[i] = masked(days[i], BM_DAYS_MASK, daysMask);
+    weekdays_ = masked(BM_WEEKDAYS, BM_WEEKDAYS_MASK, frame.LoadFaceBitmap(BM_WEEKDAYS_MASK, BitmapUse::AsStored));
+    buttons_ = masked(BM_BUTTONS, BM_BUTTONS_MASK, frame.LoadFaceBitmap(BM_BUTTONS_MASK, BitmapUse::AsStored));
     const int cells[3] = {BM_CELL_PLAIN, BM_CELL_EVENT, BM_CELL_TODAY};
     for (int i = 0; i < 3; ++i) cells_[i] = frame.LoadFaceBitmap(cells[i]);
     SYSTEMTIME today;
@@ -54,35 +54,38 @@ void CalendarFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surfac
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     DrawFaceBackground(dc, source, background_, WINDOW_W, WINDOW_H);
 
-    YearDigits year = year_digits(calendar.shownYear);
-    for (int i = 0; i < 4; ++i)
-        MaskedBlt(dc, YEAR_X + YEAR_STEP * i, YEAR_Y, YEAR_DIGIT_W, YEAR_DIGIT_H, source, days_[NUMBER_WHITE],
-                  daysMask_, YEAR_SOURCE_X, CELL_H * year.digit[i]);
-
-    if (months_) {
-        BITMAP b;
-        GetObjectW(months_, sizeof b, &b);
-        MaskedBlt(dc, MONTH_X, MONTH_Y, b.bmWidth, MONTH_H, source, months_, monthsMask_, 0,
-                  MONTH_H * (calendar.shownMonth - 1));
-    }
-    MaskedBlt(dc, HEADER_X, HEADER_Y, HEADER_W, HEADER_H, source, weekdays_, weekdaysMask_, 0, 0);
-
-    if (days_[0] && days_[1] && days_[2]) {
+    // The grid (skipped whole unless its three number tables loaded): the cell backgrounds blended
+    // first, then the numbers copied over them with everything else. Nothing else overlaps a cell, so
+    // the picture is the one drawn item by item.
+    const bool grid_shown = days_[0].loaded() && days_[1].loaded() && days_[2].loaded();
+    Grid grid;
+    if (grid_shown) {
         SYSTEMTIME today;
         frame.readClock(&today);
-        Grid grid = month_grid(calendar, today.wYear, today.wMonth, today.wDay);
+        grid = month_grid(calendar, today.wYear, today.wMonth, today.wDay);
         for (int i = 0; i < grid.count; ++i) {
             const GridCell& c = grid.cells[i];
-            if (cells_[c.look]) {
-                SelectObject(source, cells_[c.look]);
-                BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(c.alpha), 0};
-                AlphaBlend(dc, c.x + CELL_BACK_X, c.y + CELL_BACK_Y, CELL_BACK_W, CELL_BACK_H, source, 0, 0,
-                           CELL_BACK_W, CELL_BACK_H, blend);
-            }
-            MaskedBlt(dc, c.x, c.y, CELL_W, CELL_H, source, days_[c.colour], daysMask_, c.sx, c.sy);
+            if (!cells_[c.look]) continue;
+            SelectObject(source, cells_[c.look]);
+            BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(c.alpha), 0};
+            AlphaBlend(dc, c.x + CELL_BACK_X, c.y + CELL_BACK_Y, CELL_BACK_W, CELL_BACK_H, source, 0, 0, CELL_BACK_W,
+                       CELL_BACK_H, blend);
         }
     }
-    MaskedBlt(dc, BUTTONS_X, BUTTONS_Y, BUTTONS_W, BUTTONS_H, source, buttons_, buttonsMask_, 0, 0);
+    GdiFlush();  // what GDI drew must be in the pixels before the masked copies
+
+    YearDigits year = year_digits(calendar.shownYear);
+    for (int i = 0; i < 4; ++i)
+        MaskedCopy(surface, days_[NUMBER_WHITE], YEAR_X + YEAR_STEP * i, YEAR_Y, YEAR_SOURCE_X, CELL_H * year.digit[i],
+                   YEAR_DIGIT_W, YEAR_DIGIT_H);
+    MaskedCopy(surface, months_, MONTH_X, MONTH_Y, 0, MONTH_H * (calendar.shownMonth - 1), months_.pixels.width,
+               MONTH_H);
+    MaskedCopy(surface, weekdays_, HEADER_X, HEADER_Y, 0, 0, HEADER_W, HEADER_H);
+    for (int i = 0; i < grid.count; ++i) {
+        const GridCell& c = grid.cells[i];
+        MaskedCopy(surface, days_[c.colour], c.x, c.y, c.sx, c.sy, CELL_W, CELL_H);
+    }
+    MaskedCopy(surface, buttons_, BUTTONS_X, BUTTONS_Y, 0, 0, BUTTONS_W, BUTTONS_H);
     SelectObject(source, original);
     DeleteDC(source);
 }

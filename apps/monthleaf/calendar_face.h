@@ -19,9 +19,6 @@ public:
 private:
     void Page(ClockFrameWindow& frame, bool forward);
     HBITMAP background_ = nullptr;
-    HBITMAP months_ = nullptr, monthsMask_ = nullptr;
-    HBITMAP days_[3] = {}, daysMask_ = nullptr;  // white, red, cyan
-    HBITMAP weekdays_ = nullptr, weekdaysMask_ = nullptr;
-    HBITMAP buttons_ = nullptr, buttonsMask_ = nullptr;
+    MaskedSprite months_ = {}, days_[3] = {}, weekdays_ = {}, buttons_ = {};  // days: white, red, cyan
     HBITMAP cells_[3] = {};  // plain, event, today
 };
