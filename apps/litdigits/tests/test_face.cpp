@@ -1,6 +1,6 @@
 // litdigits' face on a real frame window: frames painted at fixed times read back against what the
 // program's own bitmaps predict, the countdown box of each variant, midnight, the alarm ringing away
-// the box, and many thousands of paints that leave drawing intact.
+// the box, and a long paint run with the GDI handles nearly used up.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "digital_face.h"
 #include "face_window.h"
 #include "picture.h"
+#include "robustness.h"
 
 using testkit::Picture;
 
@@ -167,15 +168,15 @@ TEST_F(Face, CountdownEdgesShowAsTheyRead) {
     }
 }
 
-TEST_F(Face, ThousandsOfPaintsLeaveDrawingIntact) {
+TEST_F(Face, TwentyThousandPaintsKeepNoGdiObject) {
     set_clock(2007, 5, 20, 9, 0, 0);
     frame->alarmArmed = true;
     frame->alarmHour = 23;
     frame->alarmMinute = 59;
-    for (int i = 0; i < 4000; ++i) {
-        g_clock.wMilliseconds = static_cast<WORD>(i % 1000);
+    EXPECT_TRUE(testkit::long_paint_run(canvas, 20000, [&](HDC dc, int i) {
+        g_clock.wMilliseconds = static_cast<WORD>(i % 1000);  // the countdown moves on every tick
         frame->Tick();
-        paint();
-    }
+        window.paint(dc);
+    }));
     EXPECT_EQ(testkit::differences(canvas, predicted(0, "09:00:00", "2007.5.20", countdown_text())), "");
 }

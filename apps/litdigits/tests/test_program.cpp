@@ -3,11 +3,13 @@
 // and its exit code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "clockframe/clock_storm.h"
 #include "digital_rules.h"
 #include "picture.h"
 
@@ -153,4 +155,23 @@ TEST(LitdigitsProgram, ARenamedCopyShowsItsVariantAndDrags) {
         EXPECT_EQ(p.wait_exit(10000), 0u);
     }
     DeleteFileA(copy.c_str());
+}
+
+TEST(LitdigitsProgram, OutlastsAMessageStormAndStillShowsToday) {
+    testkit::Program p("litdigits", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr);
+    testkit::Storm storm = clock_storm(p.window(), {100, 100}, true);
+    storm.count = 30000;
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(p, storm, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
+                report.dismissed, static_cast<unsigned long>(report.ms));
+    Resources res(p.resources());
+    Picture want = with_today(res, 0);
+    // The face's title strip and today's date line (an alarm the storm set may show its box between).
+    EXPECT_TRUE(testkit::wait_for([&] {
+        Picture shot = testkit::window_on_screen(p.window());
+        return region_shows(shot, want, 0, 0, 320, 30) && region_shows(shot, want, 20, 96, 280, 42);
+    }, 5000)) << "the face is not the background with today's date after the storm";
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), ID_EXIT), 0u);
 }

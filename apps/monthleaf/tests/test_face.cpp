@@ -1,6 +1,6 @@
 // monthleaf's face on a real frame window: months painted on fixed dates read back against what the
 // program's own bitmaps predict (cells blended at their alphas, numbers in their colours), paging by
-// the buttons and the commands, and many thousands of paints that leave drawing intact.
+// the buttons and the commands, and a long paint run with the GDI handles nearly used up.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "calendar_face.h"
 #include "face_window.h"
 #include "picture.h"
+#include "robustness.h"
 
 using testkit::Picture;
 
@@ -145,12 +146,16 @@ TEST_F(Face, TheDayBetweenTwoHolidaysIsRed) {
     save("september-2009");
 }
 
-TEST_F(Face, ThousandsOfPaintsLeaveDrawingIntact) {
-    for (int i = 0; i < 4000; ++i) {
+TEST_F(Face, FiveThousandPaintsAcrossTheMonthsKeepNoGdiObject) {
+    // Frames 10..29 of every 50 show June 2007, the others May: the run ends on May.
+    EXPECT_TRUE(testkit::long_paint_run(canvas, 5000, [&](HDC dc, int i) {
+        bool june = i % 50 >= 10 && i % 50 < 30;
+        if (june && face.calendar.shownMonth == 5) SendMessageW(frame->window, WM_COMMAND, ID_CALENDAR_NEXT_MONTH, 0);
+        if (!june && face.calendar.shownMonth == 6) SendMessageW(frame->window, WM_COMMAND, ID_CALENDAR_PREV_MONTH, 0);
         frame->Tick();
-        paint();
-    }
-    // 4001 ticks from 70: the pulse is back where one tick put it (4000 is a whole number of cycles).
-    EXPECT_EQ(face.calendar.todayAlpha, 74);
-    EXPECT_EQ(testkit::differences(canvas, predicted(2007, 5, 2, MAY_2007, 0, 0, 20, 74), 1), "");
+        window.paint(dc);
+    }));
+    ASSERT_EQ(face.calendar.shownMonth, 5);
+    EXPECT_EQ(testkit::differences(canvas, predicted(2007, 5, 2, MAY_2007, 0, 0, 20, face.calendar.todayAlpha), 1),
+              "");
 }

@@ -2,10 +2,12 @@
 // paging by real clicks on its buttons and by its menu commands, the drag everywhere else, its exit code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "calendar_rules.h"
+#include "clockframe/clock_storm.h"
 #include "picture.h"
 
 using testkit::Picture;
@@ -25,16 +27,18 @@ struct Resources {
 };
 
 // Whether the screen shows this year and month name (the name's rows above the buttons).
-bool shows_month(HWND window, const Resources& r, int year, int month) {
+bool month_in(const Picture& shot, const Resources& r, int year, int month) {
     Picture want = r.back;
     for (int i = 0, div = 1000; i < 4; ++i, div /= 10)
         want.masked(500 + 25 * i, 20, 26, 40, r.white, r.days_mask, 24, 40 * (year / div % 10));
     want.masked(505, 70, 100, 55, r.months, r.months_mask, 0, 55 * (month - 1));
-    Picture shot = testkit::window_on_screen(window);
     for (int y = 20; y < 98; ++y)
         for (int x = 500; x < 606; ++x)
             if ((shot.at(x, y) & 0xFFFFFF) != want.at(x, y)) return false;
     return true;
+}
+bool shows_month(HWND window, const Resources& r, int year, int month) {
+    return month_in(testkit::window_on_screen(window), r, year, month);
 }
 
 struct Month {
@@ -111,4 +115,29 @@ TEST_F(Program, DragsFromAnywhereButTheButtonsAndExitsWithZero) {
     PostMessageW(window(), WM_COMMAND, ID_EXIT, 0);
     EXPECT_EQ(program.wait_exit(10000), 0u);
     EXPECT_EQ(FindWindowA(CLASS_NAME, nullptr), nullptr);
+}
+
+TEST_F(Program, OutlastsAMessageStormAndStillShowsAMonth) {
+    ASSERT_NE(window(), nullptr);
+    testkit::Storm storm = clock_storm(window(), {100, 100}, false);
+    storm.count = 30000;
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
+                report.dismissed, static_cast<unsigned long>(report.ms));
+    // The storm turned the page some number of times: the face shows one whole month's year and name.
+    Resources r(program.resources());
+    Month now = today();
+    Picture shot = testkit::window_on_screen(window());
+    bool found = false;
+    for (int by = 0; by <= 1200 && !found; ++by)
+        for (int sign : {1, -1}) {
+            Month m = step(now, sign * by);
+            if (month_in(shot, r, m.year, m.month)) {
+                found = true;
+                break;
+            }
+        }
+    EXPECT_TRUE(found) << "no month's year and name on the face after the storm";
+    EXPECT_EQ(testkit::exit_by_command(program, window(), ID_EXIT), 0u);
 }
