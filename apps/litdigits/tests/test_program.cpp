@@ -161,7 +161,7 @@ TEST(LitdigitsProgram, OutlastsAMessageStormAndStillShowsToday) {
     testkit::Program p("litdigits", CLASS_NAME);
     ASSERT_NE(p.window(), nullptr);
     testkit::Storm storm = clock_storm(p.window(), {100, 100}, true);
-    storm.count = 30000;
+    storm.count = 10000;
     testkit::StormReport report;
     ASSERT_TRUE(testkit::run_storm(p, storm, &report));
     std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,

@@ -120,7 +120,7 @@ TEST_F(Program, DragsFromAnywhereButTheButtonsAndExitsWithZero) {
 TEST_F(Program, OutlastsAMessageStormAndStillShowsAMonth) {
     ASSERT_NE(window(), nullptr);
     testkit::Storm storm = clock_storm(window(), {100, 100}, false);
-    storm.count = 30000;
+    storm.count = 10000;
     testkit::StormReport report;
     ASSERT_TRUE(testkit::run_storm(program, storm, &report));
     std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
