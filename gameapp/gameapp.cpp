@@ -50,11 +50,27 @@ void free_image(ImageEntry& image) {
     image = ImageEntry{};
 }
 
+// The memory context that holds an image for one transfer. Making and deleting one per copy costs Wine
+// about 20 us, as much as the copies of a whole frame, so one is kept and every image leaves it again
+// after its transfer; release_blit_context() deletes it.
+static HDC g_blit_context = nullptr;
+
+static HDC blit_context() {
+    if (!g_blit_context) g_blit_context = CreateCompatibleDC(nullptr);
+    return g_blit_context;
+}
+
+void release_blit_context() {
+    if (g_blit_context) DeleteDC(g_blit_context);
+    g_blit_context = nullptr;
+}
+
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster) {
     if (!image.bitmap) return;  // a missing image draws nothing
+    HDC source = blit_context();
+    if (!source) return;
     gameapp::Origin at = gameapp::anchor_origin(x, y, width, height, anchor);
-    HDC source = CreateCompatibleDC(target);
     HGDIOBJ old = SelectObject(source, image.bitmap);
     if (raster) {
         StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, raster);
@@ -72,7 +88,6 @@ void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, in
         TransparentBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, RGB(0, 0, 0));
     }
     SelectObject(source, old);
-    DeleteDC(source);
 }
 
 void copy_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, unsigned anchor) {
@@ -240,6 +255,7 @@ void _appMain::shutdown() {
     if (window) KillTimer(window, GAME_TIMER_ID);
     for (ImageEntry& e : images) free_image(e);
     images.clear();
+    release_blit_context();
     if (memoryContext) DeleteDC(memoryContext);
     if (backBuffer) DeleteObject(backBuffer);
     memoryContext = nullptr;

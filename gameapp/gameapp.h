@@ -52,13 +52,15 @@ struct ImageEntry {
 ImageEntry load_image(int number);
 void free_image(ImageEntry& image);
 
-// The blitting helpers. Each makes a temporary memory context compatible with the target, selects the
-// image into it, performs one transfer to the anchored rectangle and deletes the context.
+// The blitting helpers. Each selects the image into a memory context for one transfer to the anchored
+// rectangle and takes it out again (the context itself is kept for the next copy: release_blit_context,
+// which the shutdown step calls, deletes it).
 // raster 0 means keyed, black transparent: at the image's own scale two BitBlts through the key mask
 // (the same pixels as TransparentBlt, which Wine makes some ten times slower), scaled TransparentBlt;
 // otherwise StretchBlt with that operation.
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster);
+void release_blit_context();
 // StretchBlt SRCCOPY from the image's (0, 0, width, height).
 void copy_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, unsigned anchor);
 // TransparentBlt from the image's (0, 0, width, height), black transparent.

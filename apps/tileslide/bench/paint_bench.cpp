@@ -1,8 +1,12 @@
 // Times tileslide's paint of each screen as WM_PAINT does it (the whole frame into the back buffer, then
 // one copy to the window) and prints it as a share of the 10 ms timer period.
 //   tileslide_bench.exe [paints]
+// With "run title" or "run clear" it runs the program with that animation repeating for ever (the whole
+// window repainted on every tick, the heaviest the game gets), for tools/cpu-share.
+//   tileslide_bench.exe run title|clear
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/random.h"
 #include "tileslide.h"
@@ -30,9 +34,30 @@ double time_paints(TileSlide& app, HDC window_dc, int paints) {
     return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
 }
 
+// The program whose title (or completion) animation starts again whenever it ends, without its sound.
+class Looping : public TileSlide {
+public:
+    explicit Looping(int state) : state_(state) {}
+    void tick(DWORD now) override {
+        TileSlide::tick(now);
+        if (game.state == state_) return;
+        board_reset(game);
+        game.state = state_;
+        game.counter = 1;  // past the tick that plays the state's sound: the paint is what is measured
+    }
+
+private:
+    int state_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "run") == 0) {
+        Looping app(std::strcmp(argv[2], "clear") == 0 ? ST_COMPLETE : ST_TITLE);
+        if (!app.create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) return 1;
+        return app.run();
+    }
     int paints = argc > 1 ? std::atoi(argv[1]) : 2000;
     if (paints < 1) paints = 1;
     TileSlide app;
