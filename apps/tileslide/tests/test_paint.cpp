@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "robustness.h"
 #include "testkit.h"
 #include "tileslide.h"
 
@@ -237,4 +238,23 @@ TEST_F(TileslidePaint, EveryStagePictureIsCutIntoItsTiles) {
         ticks(1);
         check(nullptr);
     }
+}
+
+TEST_F(TileslidePaint, TwentyThousandPaintsAcrossTheScreensKeepNoGdiObject) {
+    // A frame of every screen in turn; the game is stepped through a whole game's states on the way.
+    until(ST_PLAY);
+    const Puzzle play = app->game;
+    struct Screen {
+        int state, counter;
+    } const screens[] = {{ST_TITLE, 10}, {ST_SHUFFLE, 8}, {ST_PLAY, 0}, {ST_HINT, 50}, {ST_COMPLETE, 30}, {ST_LABEL_ON, 4}};
+    const int n = sizeof screens / sizeof screens[0], frames = 20000;
+    testkit::Canvas frame(CLIENT_W, CLIENT_H);
+    EXPECT_TRUE(testkit::long_paint_run(frame, frames, [&](HDC dc, int i) {
+        app->game = play;
+        app->game.stage = (i / n) % STAGE_COUNT;
+        app->game.state = screens[i % n].state;
+        app->game.counter = screens[i % n].counter;
+        app->render(dc);
+    }));
+    EXPECT_TRUE(same_picture(frame, predicted(app->game))) << "the last frame";
 }

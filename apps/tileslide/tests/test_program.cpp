@@ -1,12 +1,14 @@
 // tileslide.exe started as its own process: its window and menu bar, the title picture on the screen,
-// a stage command, a real click that slides a tile, the context menu only in play, the hint, and the
-// keys and command that end it with code 0.
+// a stage command, a real click that slides a tile, the context menu only in play, the hint, the keys
+// and command that end it with code 0, and a storm of random messages that it outlasts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "robustness.h"
 #include "testkit.h"
 
 namespace {
@@ -197,4 +199,37 @@ TEST(TileslideProgram, EscapeF12AndTheExitCommandEndItWithCodeZero) {
         PostMessageA(p.window(), c.message, c.wparam, 0);
         EXPECT_EQ(p.wait_exit(10000), 0u) << c.what;
     }
+}
+
+TEST(TileslideProgram, OutlastsAMessageStormAndStillPlays) {
+    testkit::Program p("tileslide", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr);
+    auto back = art(p, 121), stage2 = art(p, 123);
+    ASSERT_TRUE(back && stage2);
+    testkit::Storm st;
+    st.window = p.window();
+    st.count = 20000;
+    st.left_press_waits = false;  // a press never drags this window
+    // The menu opens only in play with hints left: most right presses open nothing, and each is waited for.
+    st.modal_every = 2500;
+    st.modal_wait_ms = 1500;
+    st.command_ids = {40027, 40028, 40029, 40030, 40031, 40050};
+    st.avoid = {40005};
+    st.timer_ids = {1, 2};
+    POINT o = client_origin(p.window());
+    // The context menu at a point of the board (it opens only in play, with hints left).
+    st.extra_messages = {{WM_CONTEXTMENU, reinterpret_cast<WPARAM>(p.window()), MAKELPARAM(o.x + 100, o.y + 100), true}};
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(p, st, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
+                static_cast<unsigned long>(report.ms));
+    // Still a game: stage 2 from its title into play.
+    bool titled = false;
+    for (int attempt = 0; attempt < 3 && !titled; ++attempt) {
+        PostMessageA(p.window(), WM_COMMAND, 40028, 0);
+        titled = testkit::wait_for([&] { return board_shows(*client_picture(p.window()), *stage2, true); }, 1500);
+    }
+    EXPECT_TRUE(titled) << "no stage 2 title after the storm";
+    EXPECT_GE(wait_for_play(p.window(), *back), 0) << "no play after the storm";
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), 40005), 0u);
 }
