@@ -25,6 +25,11 @@ void load_image(pixweave::PixImage& image, int id) {
 }
 
 void free_images() {
+    if (g.screen_dc) {
+        SelectObject(g.screen_dc, g.screen_dc_old);
+        DeleteDC(g.screen_dc);
+        g.screen_dc = nullptr;
+    }
     g.screen.destroy();
     for (auto& p : g.pictures) p.destroy();
     g.mask.destroy();
@@ -90,8 +95,7 @@ void on_create(HWND window) {
     load_image(g.frame, IDB_FRAME);
     // Before the first tick the window shows the empty frame.
     g.screen.fill(0, 0, 0);
-    g.screen.or_blit(g.mask, 0, 0);
-    g.screen.and_blit(g.frame, 0, 0);
+    g.show.lay_frame(g.screen, g.mask, g.frame);
 
     g.show.show = pixweave::Show{};
     g.show.show.screen = &g.screen;
@@ -155,11 +159,13 @@ void frame_tick(std::uint32_t now) {
 
 void paint_frame(HDC dc) {
     if (!g.screen.bitmap) return;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, g.screen.bitmap);
-    BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    // One memory DC holds the screen image for the window's life (selecting a bitmap costs more than
+    // the copy under Wine).
+    if (!g.screen_dc) {
+        g.screen_dc = CreateCompatibleDC(dc);
+        g.screen_dc_old = SelectObject(g.screen_dc, g.screen.bitmap);
+    }
+    BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, g.screen_dc, 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -21,6 +21,8 @@ struct FrameWindow {
     bool in_tray = false;
     bool half_transparent = false;
     NOTIFYICONDATAW icon = {};
+    HDC screen_dc = nullptr;  // holds the screen image's bitmap while the window lives
+    HGDIOBJ screen_dc_old = nullptr;
 };
 
 FrameWindow& frame_window();

@@ -1,5 +1,7 @@
 #include "slideshow.h"
 
+#include <algorithm>
+
 namespace picturecycle {
 
 const int PICTURE_IDS[PICTURE_COUNT] = {129, 130, 131, 132, 136, 137, 138, 139, 141, 142, 143,
@@ -44,9 +46,51 @@ bool SlideShow::tick(const pixweave::PixImage* pictures, const pixweave::PixImag
         picture_index = (picture_index + 1) % PICTURE_COUNT;
         effect_index = r % EFFECT_TABLE_SIZE;
     }
-    show.screen->or_blit(mask, 0, 0);
-    show.screen->and_blit(frame, 0, 0);
+    lay_frame(*show.screen, mask, frame);
     return ended;
+}
+
+namespace {
+
+// Whether the mask is black and the frame white all over the picture area: there the OR and the AND
+// change nothing, and laying the frame needs only the four rails around it.
+bool picture_area_open(const pixweave::PixImage& mask, const pixweave::PixImage& frame) {
+    if (mask.width < PICTURE_X + PICTURE_W || mask.height < PICTURE_Y + PICTURE_H ||
+        frame.width < PICTURE_X + PICTURE_W || frame.height < PICTURE_Y + PICTURE_H)
+        return false;
+    for (int y = PICTURE_Y; y < PICTURE_Y + PICTURE_H; ++y)
+        for (int x = PICTURE_X; x < PICTURE_X + PICTURE_W; ++x)
+            if ((mask.at(x, y) & 0xffffff) != 0 || (frame.at(x, y) & 0xffffff) != 0xffffff) return false;
+    return true;
+}
+
+// pixel := (pixel OR mask) AND frame over one rectangle.
+void lay_rect(pixweave::PixImage& screen, const pixweave::PixImage& mask, const pixweave::PixImage& frame, int x0,
+              int y0, int x1, int y1) {
+    x1 = std::min({x1, screen.width, mask.width, frame.width});
+    y1 = std::min({y1, screen.height, mask.height, frame.height});
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* d = screen.pixels + y * screen.width;
+        const std::uint32_t* m = mask.pixels + y * mask.width;
+        const std::uint32_t* f = frame.pixels + y * frame.width;
+        for (int x = x0; x < x1; ++x) d[x] = (d[x] | m[x]) & f[x];
+    }
+}
+
+}  // namespace
+
+void SlideShow::lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& mask,
+                          const pixweave::PixImage& frame) {
+    if (frame_open < 0) frame_open = picture_area_open(mask, frame);
+    if (!frame_open || screen.empty() || screen.width < SCREEN_W || screen.height < SCREEN_H) {
+        screen.or_blit(mask, 0, 0);
+        screen.and_blit(frame, 0, 0);
+        return;
+    }
+    lay_rect(screen, mask, frame, 0, 0, SCREEN_W, PICTURE_Y);
+    lay_rect(screen, mask, frame, 0, PICTURE_Y + PICTURE_H, SCREEN_W, SCREEN_H);
+    lay_rect(screen, mask, frame, 0, PICTURE_Y, PICTURE_X, PICTURE_Y + PICTURE_H);
+    lay_rect(screen, mask, frame, PICTURE_X + PICTURE_W, PICTURE_Y, SCREEN_W, PICTURE_Y + PICTURE_H);
 }
 
 }  // namespace picturecycle

@@ -55,6 +55,12 @@ struct SlideShow {
     // over the screen image (mask OR-ed, frame AND-ed, both at (0, 0)). Returns true when a show ended.
     bool tick(const pixweave::PixImage* pictures, const pixweave::PixImage& mask, const pixweave::PixImage& frame,
               std::uint32_t now);
+    // Lays the frame over the screen image: the mask OR-ed on at (0, 0), then the frame AND-ed on. Where
+    // the mask is black and the frame white (the picture area of the program's own art) neither changes a
+    // pixel, so only the rails around the picture are worked through; whether that holds is found on the
+    // first call (a SlideShow lays one mask and frame for its life).
+    void lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& mask, const pixweave::PixImage& frame);
+    int frame_open = -1;  // -1 not yet known, 0 no, 1 yes
 };
 
 }  // namespace picturecycle

@@ -178,3 +178,30 @@ TEST(DisplayTime, CommandsAndCheckMarks) {
     EXPECT_EQ(display_time_command(2500), 0);
     EXPECT_EQ(display_time_of(IDM_EFFECTS), 0);
 }
+
+TEST(LayFrame, GivesWhatTheOrAndTheAndGiveForAnyArt) {
+    // The program's kind of art (black mask and white frame over the picture area), and art that draws
+    // into the picture area too: laying the frame equals OR-ing the mask and AND-ing the frame.
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open picture area" : "art over the picture area");
+        Rig r;
+        std::uint32_t s = 7;
+        auto next = [&s] { return (s = s * 1664525u + 1013904223u) >> 8; };
+        for (auto& p : r.mask.px) p = next() & 0x00ffffff;
+        for (auto& p : r.frame.px) p = next() & 0x00ffffff;
+        for (int y = PICTURE_Y; y < PICTURE_Y + PICTURE_H; ++y)
+            for (int x = PICTURE_X; x < PICTURE_X + PICTURE_W; ++x)
+                if (open || (x + y) % 5) {
+                    r.mask.px[y * SCREEN_W + x] = 0;
+                    r.frame.px[y * SCREEN_W + x] = 0xffffff;
+                }
+        for (auto& p : r.screen.px) p = next() & 0x00ffffff;
+        Owned want(SCREEN_W, SCREEN_H, 0);
+        want.px = r.screen.px;
+        want.image.or_blit(r.mask.image, 0, 0);
+        want.image.and_blit(r.frame.image, 0, 0);
+        r.show.lay_frame(r.screen.image, r.mask.image, r.frame.image);
+        EXPECT_EQ(r.show.frame_open, open ? 1 : 0);
+        EXPECT_TRUE(r.screen.px == want.px);
+    }
+}
