@@ -323,3 +323,22 @@ TEST(Shows, HomeRowIsTwentyOrCentred) {
     r.step(EFFECT_CUT);
     EXPECT_TRUE(r.picture_at(8, 15));
 }
+
+TEST(Bounces, OnlyTheFirstContactStartsTheHold) {
+    for (Effect e : {EFFECT_BOUNCE_LEFT, EFFECT_BOUNCE_RIGHT}) {
+        SCOPED_TRACE(e);
+        Rig r;
+        r.show.hold_ms = 100000;
+        r.show.rand = [] { return 0; };  // y = 0, |vx| = 4, vy = -5: it runs to and fro along the top
+        std::uint32_t first = 0;
+        int calls = 0;
+        while (r.show.state.bounces < 3 && calls++ < 500) {
+            std::uint32_t at = r.now;
+            r.step(e);
+            if (r.show.state.bounces == 1 && first == 0) first = at;
+        }
+        EXPECT_EQ(r.show.state.bounces, 3);
+        EXPECT_EQ(r.show.state.hold_start, first);
+        EXPECT_EQ(r.show.state.exit_mark, 0);
+    }
+}
