@@ -131,6 +131,30 @@ TEST_F(Program, HalfTransparencyAndEffectsToggle) {
     EXPECT_TRUE(reached);
 }
 
+TEST_F(Program, RightPressOpensTheMenuAndLeftDragMovesTheFrame) {
+    ASSERT_NE(window(), nullptr);
+    SetForegroundWindow(window());
+    RECT r = rect();
+    testkit::mouse_move(r.left + 60, r.top + 200);
+    testkit::pump(100);
+    testkit::mouse_button(false, true);  // the menu opens on the press
+    HWND menu = nullptr;
+    EXPECT_TRUE(testkit::wait_for([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }, 3000));
+    testkit::mouse_button(false, false);
+    if (menu) {
+        RECT m;
+        GetWindowRect(menu, &m);
+        EXPECT_EQ(m.bottom, r.top + 200) << "the menu stands on the cursor (TPM_BOTTOMALIGN)";
+    }
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    testkit::wait_for([&] { return !IsWindowVisible(menu); }, 2000);
+
+    testkit::drag(r.left + 100, r.top + 120, r.left + 150, r.top + 90);
+    EXPECT_TRUE(testkit::wait_for([&] { return rect().left == r.left + 50 && rect().top == r.top - 30; }, 3000))
+        << "frame at (" << rect().left << ", " << rect().top << "), expected (" << r.left + 50 << ", " << r.top - 30 << ")";
+}
+
 TEST_F(Program, HidesInTheNotificationAreaAndComesBackOnADoubleClick) {
     ASSERT_NE(window(), nullptr);
     RECT before = rect();
