@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "robustness.h"
 #include "slideshow.h"
 #include "testkit.h"
 
@@ -202,4 +203,60 @@ TEST_F(Program, AltQuestionMarkOpensTheAboutBoxAndOkClosesIt) {
     EXPECT_TRUE(testkit::wait_for([&] { return !IsWindow(about); }, 5000));
     PostMessageA(window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(program.wait_exit(8000), 0u);
+}
+
+TEST_F(Program, OutlastsAMessageStormAndStillShowsAPictureInItsFrame) {
+    ASSERT_NE(window(), nullptr);
+    HWND w = window();
+    testkit::Storm s;
+    s.window = w;
+    s.command_ids = {IDM_HALF_TRANSPARENT, IDM_EFFECTS, IDM_FAST, IDM_NORMAL, IDM_SLOW};
+    s.avoid = {IDM_EXIT};
+    s.modal_command_ids = {IDM_ABOUT};
+    // Only ids the program does not own: its own tick paints at once (UpdateWindow), which would answer
+    // the storm's wait for a paint while posted messages still wait in the queue, and the storm would
+    // then open a menu with keys queued behind it (Enter picks the item under the cursor: exit). The
+    // real timer keeps ticking all through the storm.
+    s.timer_ids = {1, 2, 4567};
+    // Adding and removing the notification icon is slow without a tray: a few of each.
+    s.slow_messages = {{WM_COMMAND, IDM_TRAY, 0, false},
+                       {WM_COMMAND, IDM_RESTORE, 0, false},
+                       {WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK, false}};
+    s.extra_messages = {{WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_RBUTTONDOWN, true},  // the icon's menu
+                        {WM_TRAY_NOTIFY, TRAY_ICON_ID + 1, WM_LBUTTONDBLCLK, false},
+                        {WM_TRAY_NOTIFY, TRAY_ICON_ID + 1, WM_RBUTTONDOWN, false},
+                        {WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_MOUSEMOVE, false}};
+    s.unhide = [w] {
+        PostMessageA(w, WM_COMMAND, IDM_RESTORE, 0);
+        testkit::wait_for([w] { return IsWindowVisible(w) != FALSE; }, 10000);
+    };
+    s.settle = [w] {
+        PostMessageA(w, WM_COMMAND, IDM_RESTORE, 0);
+        testkit::wait_for([w] { return IsWindowVisible(w) != FALSE; }, 10000);
+        BYTE alpha = 0;
+        GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
+        if (alpha != 255) PostMessageA(w, WM_COMMAND, IDM_HALF_TRANSPARENT, 0);
+        PostMessageA(w, WM_COMMAND, IDM_SLOW, 0);  // ten-second holds to look at
+        SetWindowPos(w, HWND_TOPMOST, (1024 - SCREEN_W) / 2, (768 - SCREEN_H) / 2, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    };
+    testkit::StormReport report;
+    ASSERT_TRUE(testkit::run_storm(program, s, &report));
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
+                static_cast<unsigned long>(report.ms));
+    // Whichever picture the show has reached, it is soon held whole in the frame.
+    std::vector<std::vector<std::uint32_t>> looks;
+    for (int i = 0; i < PICTURE_COUNT; ++i) looks.push_back(framed(i));
+    int best = -1;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        auto c = seen();
+        for (int i = 0; i < PICTURE_COUNT; ++i)
+            if (c->pixel(PICTURE_X, PICTURE_Y) == looks[i][PICTURE_Y * SCREEN_W + PICTURE_X] &&
+                differences(*c, looks[i]) == 0) {
+                best = i;
+                return true;
+            }
+        return false;
+    }, 15000)) << "no picture held whole in the frame after the storm";
+    std::printf("after the storm: picture %d in the frame\n", best >= 0 ? PICTURE_IDS[best] : -1);
+    EXPECT_EQ(testkit::exit_by_command(program, w, IDM_EXIT), 0u);
 }

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "picturecycle.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace picturecycle;
@@ -220,16 +221,17 @@ TEST_F(FrameTest, EffectsOffShowsEveryPictureWholeOrNotAtAll) {
     EXPECT_TRUE(painted()->save_bmp(testkit::screenshot_path("picturecycle-cut")));
 }
 
-TEST_F(FrameTest, ThousandsOfFramesLaterItStillDrawsTheFrameRight) {
+TEST_F(FrameTest, TenThousandFramesKeepNoGdiObjectAndStillDrawTheFrameRight) {
     g().show.display_ms = 0;
-    int moves = 0;
-    for (int i = 0, last = 0; i < 6000; ++i) {
+    testkit::Canvas canvas(SCREEN_W, SCREEN_H);
+    int moves = 0, last = 0;
+    EXPECT_TRUE(testkit::long_paint_run(canvas, 10000, [&](HDC dc, int) {
         ticks(1);
         if (g().show.picture_index != last) ++moves, last = g().show.picture_index;
-    }
+        paint_frame(dc);
+    }));
     EXPECT_GT(moves, PICTURE_COUNT) << "the show went round all the pictures";
-    auto c = painted();
-    EXPECT_TRUE(frame_intact(*c));
+    EXPECT_TRUE(frame_intact(canvas));
     DestroyWindow(window);
     EXPECT_EQ(g().screen.pixels, nullptr) << "WM_DESTROY frees the screen image";
     EXPECT_EQ(g().pictures[43].bitmap, nullptr);
