@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "robustness.h"
 #include "testkit.h"
 
 namespace {
@@ -212,4 +213,37 @@ TEST(DropstackProgram, GameOverButtonsTakePressesAndElsewhereDrags) {
     GetWindowRect(w, &after);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
+}
+
+// Twenty thousand random messages (each press that drags waits for the game, whose steps run at 65 a
+// second between messages, so a storm costs more here than at a gadget): presses that drag, the menu (closed each time), keys, stray
+// commands and timer ticks. The game plays on and still shows its frame; exit still ends it with 0.
+TEST(DropstackProgram, OutlastsAMessageStormAndStillPaintsItsFrame) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_NE(w, nullptr);
+    RECT home;
+    GetWindowRect(w, &home);
+    testkit::Storm storm;
+    storm.window = w;
+    storm.count = 20000;
+    storm.command_ids = {104};
+    storm.avoid = {105};
+    storm.timer_ids = {1, 2, 4567};
+    storm.key_codes = {VK_LEFT, VK_RIGHT, VK_SPACE, 'Z', 'A', VK_RETURN, VK_ESCAPE, VK_UP};
+    storm.dismiss = [](HWND popup) {
+        char cls[32] = {};
+        GetClassNameA(popup, cls, sizeof cls);
+        if (std::string(cls) != "#32770") return false;
+        PostMessageA(popup, WM_COMMAND, IDOK, 0);  // the no-device message box, should it show
+        return true;
+    };
+    storm.settle = [&] {
+        SetWindowPos(w, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    ASSERT_TRUE(testkit::run_storm(s.p, storm));
+    std::unique_ptr<testkit::Canvas> frame(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(131)));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(testkit::wait_for([&] { return frame_shows(w, *frame); }, 5000)) << "the frame after the storm";
+    EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
 }

@@ -12,6 +12,7 @@
 #include "common/random.h"
 #include "dropstack.h"
 #include "sound.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace dropstack;
@@ -635,4 +636,51 @@ TEST_F(Screens, BeforeTheFirstStepAPaintOnlyValidatesTheWindow) {
     }
     EXPECT_EQ(g.explosion_frame[0], 1);
     EXPECT_EQ(g.explosion_tick[0], 0);
+}
+
+// Sixty thousand paints through every screen a scripted game passes (start, play with explosions and
+// shakes, falling tiles, clears, game overs, the four stages' art loaded in turn), as WM_PAINT draws and
+// copies them, with the GDI handles nearly used up: nothing is kept, and the last frame is right.
+TEST_F(Screens, SixtyThousandPaintsThroughAGameKeepNoGdiObject) {
+    KeyTable keys = {};
+    std::uint8_t state[256] = {};
+    int hits = 0;
+    auto step = [&](int i) {
+        std::memset(state, 0, sizeof state);
+        if (g.state == PLAYING) {
+            if (!g.launched && i % 2) state[VK_SPACE] = 0x80;
+            const int aim = g.ball_x + 9 - 21 + ((hits * 7) % 25 - 12);
+            state['Z'] = 0x80;
+            if (g.paddle_x < aim - 4) state[VK_RIGHT] = 0x80;
+            if (g.paddle_x > aim + 4) state[VK_LEFT] = 0x80;
+        }
+        if (g.state == STAGE_START && g.state_timer < 395 && i % 7 == 0) g.state_timer = 395;  // shorter waits
+        update_keys(keys, state);
+        handle_keys(g, keys);
+        const int level = g.level;
+        tick(g);
+        hits += g.shaking;
+        if (g.level != level) g_app.title.load_stage(g.level);
+        if (g.state == STAGE_CLEAR) mouse_press(g, 300, 400);
+        if (g.state == GAME_OVER) mouse_press(g, 172, 250);
+        if (g.state == STAGE_START) mouse_release(g);
+        if (g.state == PLAYING && g.bricks_left > 3 && i % 900 == 899) {
+            // Hurry the stage on: all but three bricks break at once.
+            for (int b = 0, left = g.bricks_left; b < BRICK_COUNT && left > 3; ++b)
+                if (g.brick_alive[b]) g.brick_alive[b] = 0, --left, --g.bricks_left;
+        }
+    };
+    testkit::Canvas canvas(SCREEN_W, SCREEN_H);
+    EXPECT_TRUE(testkit::long_paint_run(canvas, 60000, [&](HDC dc, int i) {
+        step(i);
+        g_app.title.draw();
+        BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, g_app.surface_dc, 0, 0, SRCCOPY);
+    }));
+    EXPECT_TRUE(g.level > 0 || g.lives < 2) << "the scripted game never got anywhere";
+    // Painting still draws right: the court of the stage reached, in play, without explosions.
+    for (auto& a : g.explosion_active) a = 0;
+    g.state = PLAYING;
+    if (g.lives < 0) g.lives = 0;
+    auto shot = paint();
+    EXPECT_TRUE(same_picture(*shot, court(g.level, true, g.lives))) << "stage " << g.level + 1 << " after the run";
 }
