@@ -23,9 +23,15 @@ HBITMAP load_gadget_bitmap(const char* name) {
         LoadImageA(g_shell.instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR | LR_CREATEDIBSECTION)));
 }
 
-void load_gadget_bitmaps(HWND window) {
-    const char* const* names = g_shell.desc->bitmap_names;
+void load_bitmaps_of(const GadgetDesc* desc, HINSTANCE instance) {
+    g_shell.desc = desc;
+    g_shell.instance = instance;
+    const char* const* names = desc->bitmap_names;
     for (int i = 0; names && names[i] && i < GADGET_MAX_BITMAPS; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(names[i]);
+}
+
+void load_gadget_bitmaps(HWND window) {
+    load_bitmaps_of(g_shell.desc, g_shell.instance);
     g_shell.surface_dc = CreateCompatibleDC(nullptr);
     GetClientRect(window, &g_shell.client);
     HDC window_dc = GetDC(window);

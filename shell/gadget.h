@@ -67,6 +67,9 @@ void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER
 void load_gadget_bitmaps(HWND window);
 HBITMAP load_gadget_bitmap(const char* name);  // one bitmap resource of the instance, as load_gadget_bitmaps loads it
 void free_gadget_bitmaps();
+// The bitmaps of a GadgetDesc into the array without a window or surface (tests and benchmarks that
+// call a paint hook themselves); free_gadget_bitmaps frees them.
+void load_bitmaps_of(const GadgetDesc* desc, HINSTANCE instance);
 // Selects bitmap `index` of the array into source; false (and nothing selected) when it did not load, so
 // that the caller skips its copies: a bitmap that did not load draws nothing.
 bool use_gadget_bitmap(HDC source, int index);

@@ -6,10 +6,7 @@
 #include "gadget.h"
 
 inline double time_gadget_paints(const GadgetDesc& desc, int frames, const std::function<void(int)>& before_paint) {
-    g_shell.desc = &desc;
-    g_shell.instance = GetModuleHandleA(nullptr);
-    for (int i = 0; desc.bitmap_names[i] && i < GADGET_MAX_BITMAPS; ++i)
-        g_shell.bitmaps[i] = load_gadget_bitmap(desc.bitmap_names[i]);
+    load_bitmaps_of(&desc, GetModuleHandleA(nullptr));
     HDC screen = GetDC(nullptr);
     HDC surface = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, desc.width, desc.height);

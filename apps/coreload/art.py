@@ -22,7 +22,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, theme, writers  # noqa: E402
+from art import draw, recipe, theme, writers  # noqa: E402
 
 W, H = 420, 256
 CELL_W, CELL_H = 9, 12
@@ -192,23 +192,13 @@ def compose(back, number, gage, values, rows):
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     back, number, gage, icons = make_back(), make_number(), make_gage(), make_icons()
     writers.write_bmp(os.path.join(out, "back.bmp"), back, 24)
     writers.write_bmp(os.path.join(out, "number.bmp"), number, 24)
     writers.write_bmp(os.path.join(out, "gage.bmp"), gage, 24)
     writers.write_ico(os.path.join(out, "myicon.ico"), icons)
     if preview:
-        os.makedirs(preview, exist_ok=True)
         big = lambda im, k=2: im.resize((im.width * k, im.height * k), Image.NEAREST)  # noqa: E731
         big(back).save(os.path.join(preview, "back.png"))
         big(number, 6).save(os.path.join(preview, "number.png"))

@@ -21,7 +21,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, theme, writers  # noqa: E402
+from art import draw, recipe, theme, writers  # noqa: E402
 
 W, H = 340, 200
 SLOTS = [(169, 6, 200, 10), (195, 24, 222, 28), (136, 42, 165, 46), (159, 60, 189, 63),
@@ -195,16 +195,7 @@ def compose(back, number, cut, numbers, load, stages, counters):
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     back, number, cut, numbers, icons = make_back(), make_number(), make_cut(), make_numbers(), make_icons()
     writers.write_bmp(os.path.join(out, "back.bmp"), back, 24)
     writers.write_bmp(os.path.join(out, "number.bmp"), number, 24)
@@ -212,7 +203,6 @@ def main(argv):
     writers.write_bmp(os.path.join(out, "numbers.bmp"), numbers, 24)
     writers.write_ico(os.path.join(out, "myicon.ico"), icons)
     if preview:
-        os.makedirs(preview, exist_ok=True)
         big = lambda im, k=2: im.resize((im.width * k, im.height * k), Image.NEAREST)  # noqa: E731
         big(back).save(os.path.join(preview, "back.png"))
         big(cut, 4).save(os.path.join(preview, "cut.png"))

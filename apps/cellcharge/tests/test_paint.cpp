@@ -78,12 +78,10 @@ protected:
     HDC scratch = CreateCompatibleDC(nullptr);
     void SetUp() override {
         ASSERT_TRUE(art.back && art.number && art.emergency) << "the program's bitmaps did not load";
-        g_shell.desc = &g_gadget;
-        g_shell.instance = GetModuleHandleA(nullptr);
-        for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
+        load_bitmaps_of(&g_gadget, GetModuleHandleA(nullptr));
     }
     void TearDown() override {
-        for (int i = 0; i < 3; ++i) DeleteObject(g_shell.bitmaps[i]);
+        free_gadget_bitmaps();
         DeleteDC(scratch);
     }
     void show(const Look& l) {

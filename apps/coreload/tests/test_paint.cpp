@@ -84,14 +84,12 @@ protected:
     HDC scratch = CreateCompatibleDC(nullptr);
     void SetUp() override {
         ASSERT_TRUE(art.back && art.number && art.gage) << "the program's bitmaps did not load";
-        g_shell.desc = &g_gadget;
-        g_shell.instance = GetModuleHandleA(nullptr);
-        for (int i = 0; i < 3; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
+        load_bitmaps_of(&g_gadget, GetModuleHandleA(nullptr));
         g_processor.name = "Intel(R) Core(TM) i7 CPU";
         g_processor.vendor = "Intel";
     }
     void TearDown() override {
-        for (int i = 0; i < 3; ++i) DeleteObject(g_shell.bitmaps[i]), g_shell.bitmaps[i] = nullptr;
+        free_gadget_bitmaps();
         DeleteDC(scratch);
     }
     void show(int rows, int v0, int v1 = 0, int v2 = 0, int v3 = 0) {

@@ -97,15 +97,13 @@ protected:
     HDC scratch = CreateCompatibleDC(nullptr);
     void SetUp() override {
         ASSERT_TRUE(art.back && art.number && art.cut && art.numbers) << "the program's bitmaps did not load";
-        g_shell.desc = &g_gadget;
-        g_shell.instance = GetModuleHandleA(nullptr);
-        for (int i = 0; i < 4; ++i) g_shell.bitmaps[i] = load_gadget_bitmap(g_gadget.bitmap_names[i]);
+        load_bitmaps_of(&g_gadget, GetModuleHandleA(nullptr));
         seed_random(1);
         g_meter = Meter();
         meter_start(g_meter, next_random);
     }
     void TearDown() override {
-        for (int i = 0; i < 4; ++i) DeleteObject(g_shell.bitmaps[i]), g_shell.bitmaps[i] = nullptr;
+        free_gadget_bitmaps();
         DeleteDC(scratch);
     }
     void read(unsigned load, std::uint64_t total, std::uint64_t avail, std::uint64_t vtotal, std::uint64_t vavail) {
