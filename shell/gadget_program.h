@@ -71,7 +71,10 @@ inline void expect_drag_moves(HWND w, int x, int y) {
     SetForegroundWindow(w);
     RECT r = window_rect(w);
     testkit::drag(r.left + x, r.top + y, r.left + x + 60, r.top + y + 40);
-    EXPECT_TRUE(testkit::wait_for([&] { return window_rect(w).left == r.left + 60 && window_rect(w).top == r.top + 40; }, 3000))
+    // Absolute input coordinates are scaled to 0..65535, so the pointer (and the window) may land a
+    // pixel off.
+    auto close_to = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    EXPECT_TRUE(testkit::wait_for([&] { return close_to(window_rect(w).left, r.left + 60) && close_to(window_rect(w).top, r.top + 40); }, 3000))
         << "window at (" << window_rect(w).left << ", " << window_rect(w).top << "), expected (" << r.left + 60 << ", "
         << r.top + 40 << ")";
 }

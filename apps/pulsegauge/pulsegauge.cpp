@@ -58,7 +58,7 @@ bool PulseGauge::leftButton(LPARAM lparam) {
 }
 
 ImageEntry black_key_mask(const ImageEntry& image) {
-    ImageEntry mask = {nullptr, 0, 0, 0};
+    ImageEntry mask = {nullptr, 0, 0, 0, nullptr};
     DIBSECTION dib;
     if (!image.bitmap || GetObject(image.bitmap, sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBitsPixel != 32 ||
         !dib.dsBm.bmBits)
