@@ -44,6 +44,13 @@ POINT screen_point(HWND window, int x, int y) {
     GetWindowRect(window, &r);
     return POINT{r.left + x, r.top + y};
 }
+// The real cursor ends in the screen's top-left corner, not over the middle where the next program's
+// window opens: a later test's posted clicks inside a menu act at the real cursor.
+class ParkTheCursor : public ::testing::Environment {
+public:
+    void TearDown() override { SetCursorPos(0, 0); }
+};
+const auto* const park = ::testing::AddGlobalTestEnvironment(new ParkTheCursor);
 
 }  // namespace
 
