@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "robustness.h"
+#include "settings_file.h"
 #include "testkit.h"
 
 namespace {
 
 const char* const SAVER_CLASS = "WindowsScreenSaverClass";
-
-std::string settings_path() {
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, MAX_PATH);
-    return std::string(dir) + "\\idleveil.ini";
-}
-void set_speed(const char* text) {
-    DeleteFileA(settings_path().c_str());
-    if (text) WritePrivateProfileStringA("Screen Saver.idleveil", "SPEED", text, settings_path().c_str());
-}
 
 // Does the screen show rectangle (sx, sy, w, h) of the picture at (x, y)?
 bool screen_shows(const testkit::Canvas& picture, int sx, int sy, int x, int y, int w, int h) {
@@ -45,7 +36,7 @@ template <class F> bool pump_until(F cond, DWORD timeout_ms) {
 }
 
 TEST(Saver, FullScreenTopmostShowsTheFirstPictureCentredThenEndsOnAKey) {
-    set_speed("20000");
+    set_settings("20000");
     testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
     ASSERT_NE(saver.window(), nullptr) << "no saver window";
     RECT r;
@@ -93,7 +84,7 @@ TEST(Saver, OutlastsAStormOfWhatMustNotEndItAndStillShowsItsPictures) {
     // Everything a running saver may receive without the user touching anything: ticks of its timer and
     // others, paints, posted mouse moves (the cursor itself stays), menu commands, the system's own
     // requests to start a saver or close, a power event that leaves the AC line as it was.
-    set_speed("600");
+    set_settings("600");
     testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
     ASSERT_NE(saver.window(), nullptr);
     HWND window = saver.window();
@@ -127,7 +118,7 @@ TEST(Saver, OutlastsAStormOfWhatMustNotEndItAndStillShowsItsPictures) {
 }
 
 TEST(Saver, ASecondStartDoesNothingAndTheMouseEndsItOnlyBeyondASmallMove) {
-    set_speed("20000");
+    set_settings("20000");
     testkit::mouse_move(500, 400);
     testkit::pump(100);
     testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
@@ -211,7 +202,7 @@ private:
 };
 
 TEST(Saver, PreviewRunsInsideTheGivenWindowThroughAStormUntilItCloses) {
-    set_speed("600");
+    set_settings("600");
     const int W = 152, H = 112;  // the size of the system's preview, smaller than every picture
     PreviewFrame frame(700, 500, W, H);
     ASSERT_TRUE(frame.window());

@@ -9,25 +9,12 @@
 
 #include "idleveil.h"
 #include "resource.h"
+#include "settings_file.h"
 #include "robustness.h"
 #include "scrnsave_layer.h"
 #include "testkit.h"
 
 namespace {
-
-std::string settings_path() {
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, MAX_PATH);
-    return std::string(dir) + "\\idleveil.ini";
-}
-
-// Puts the settings file in a known state: no file, or a file whose "SPEED" holds the text.
-void set_settings(const char* speed_text) {
-    std::string path = settings_path();
-    RemoveDirectoryA(path.c_str());
-    DeleteFileA(path.c_str());
-    if (speed_text) WritePrivateProfileStringA("Screen Saver.idleveil", "SPEED", speed_text, path.c_str());
-}
 
 // The text under "SPEED", or "(none)".
 std::string stored_speed() {
