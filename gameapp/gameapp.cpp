@@ -74,14 +74,23 @@ void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, in
     HGDIOBJ old = SelectObject(source, image.bitmap);
     if (raster) {
         StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, raster);
-    } else if (image.key_mask && sw == width && sh == height) {
+    } else if (image.key_mask) {
         // Clear the image's own pixels (the mask is 0 there, white in the target's colours), then OR the
-        // image in: black adds nothing where the mask kept the target.
+        // image in: black adds nothing where the mask kept the target. Scaled, both copies pick whole
+        // rows and columns, the same ones for the mask and the image.
         COLORREF text = SetTextColor(target, RGB(0, 0, 0)), back = SetBkColor(target, RGB(255, 255, 255));
         SelectObject(source, image.key_mask);
-        BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCAND);
-        SelectObject(source, image.bitmap);
-        BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCPAINT);
+        if (sw == width && sh == height) {
+            BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCAND);
+            SelectObject(source, image.bitmap);
+            BitBlt(target, at.x, at.y, width, height, source, sx, sy, SRCPAINT);
+        } else {
+            const int mode = SetStretchBltMode(target, COLORONCOLOR);
+            StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, SRCAND);
+            SelectObject(source, image.bitmap);
+            StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, SRCPAINT);
+            SetStretchBltMode(target, mode);
+        }
         SetTextColor(target, text);
         SetBkColor(target, back);
     } else {

@@ -55,9 +55,9 @@ void free_image(ImageEntry& image);
 // The blitting helpers. Each selects the image into a memory context for one transfer to the anchored
 // rectangle and takes it out again (the context itself is kept for the next copy: release_blit_context,
 // which the shutdown step calls, deletes it).
-// raster 0 means keyed, black transparent: at the image's own scale two BitBlts through the key mask
-// (the same pixels as TransparentBlt, which Wine makes some ten times slower), scaled TransparentBlt;
-// otherwise StretchBlt with that operation.
+// raster 0 means keyed, black transparent: two copies through the key mask (the same pixels as
+// TransparentBlt, which Wine makes some ten times slower; scaled, whole rows and columns are picked),
+// TransparentBlt for an image without a mask; otherwise StretchBlt with that operation.
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster);
 void release_blit_context();

@@ -15,11 +15,7 @@ GameWindowDesc pulsegauge_window();
 class PulseGauge : public _appMain {
 public:
     PulseGauge();
-    ~PulseGauge() override;
     pulsegauge::Game game;
-    // Per image, the mask of its black key (white where the image is black): keyed sprites are drawn
-    // with it in two plain copies, which Wine does some twenty times faster than TransparentBlt.
-    std::vector<ImageEntry> masks;
 
     void initialState() override;
     void tick(DWORD now) override;
@@ -32,12 +28,6 @@ public:
     void apply(const pulsegauge::Effect& effect);
 };
 
-// One row of the sprite table onto target at the plan's rectangle: keyed (black transparent), copied
-// or OR-ed. A keyed sprite whose mask is at hand is drawn as mask AND, then sprite OR: the same pixels
-// as TransparentBlt with black as the key.
-void draw_sprite(HDC target, const std::vector<ImageEntry>& images, const std::vector<ImageEntry>& masks,
-                 const pulsegauge::DrawOp& op);
-
-// A 32-bit DIB section of the image's size, white where the image is black and black elsewhere; a null
-// entry when the image is not a 32-bit DIB section.
-ImageEntry black_key_mask(const ImageEntry& image);
+// One row of the sprite table onto target at the plan's rectangle (scaled to it): keyed (black
+// transparent), copied or OR-ed.
+void draw_sprite(HDC target, const std::vector<ImageEntry>& images, const pulsegauge::DrawOp& op);

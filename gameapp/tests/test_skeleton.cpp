@@ -326,8 +326,8 @@ TEST(SkeletonImages, TheHelpersDrawAtTheAnchoredRectangle) {
     c.fill(0x00FF00);
     image_part(c.dc(), e, 5, 4, 3, 2, 4, 3, 3, 2, gameapp::ANCHOR_LEFT_TOP);
     EXPECT_TRUE(shows(c, *art, 5, 4, 4, 3, 3, 2, 0x00FF00));
-    // Keyed parts, at their own size (through the key mask) and doubled (through TransparentBlt): the
-    // black first column of the fixture leaves the ground.
+    // Keyed parts through the key mask, at their own size and doubled: the black first column of the
+    // fixture leaves the ground.
     c.fill(0x00FF00);
     blit_image(c.dc(), e, 9, 3, 4, 3, 0, 2, 4, 3, gameapp::ANCHOR_LEFT_TOP, 0);
     EXPECT_TRUE(shows(c, *art, 9, 3, 0, 2, 4, 3, 0x00FF00, true));
