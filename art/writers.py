@@ -32,6 +32,7 @@ Only the standard library, NumPy and Pillow are used; nothing here reads the
 clock or a random generator, so the same input gives the same bytes.
 """
 
+import os
 import struct
 
 import numpy as np
@@ -265,6 +266,25 @@ def write_wav(path, samples, rate=22050):
         f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
         f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
         f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+def write_resources(outdir, resources, rate=22050):
+    """Write a recipe's resources, {file name: (kind, payload)}, into outdir (made if missing). Kinds:
+    'bmp24' (an image), 'bmp8' ((image, palette)), 'ico' ({size: image}), 'wav' (float samples)."""
+    os.makedirs(outdir, exist_ok=True)
+    for name, (kind, payload) in resources.items():
+        path = os.path.join(outdir, name)
+        if kind == "bmp24":
+            write_bmp(path, payload, 24)
+        elif kind == "bmp8":
+            image, palette = payload
+            write_bmp(path, image, 8, palette)
+        elif kind == "ico":
+            write_ico(path, payload)
+        elif kind == "wav":
+            write_wav(path, payload, rate)
+        else:
+            raise ValueError("unknown resource kind %r for %s" % (kind, name))
 
 
 # ---------------------------------------------------------------- readers

@@ -543,18 +543,6 @@ def build():
     return res
 
 
-def write_all(outdir, res):
-    os.makedirs(outdir, exist_ok=True)
-    for name, (kind, payload) in res.items():
-        path = os.path.join(outdir, name)
-        if kind == 'bmp24':
-            writers.write_bmp(path, payload, 24)
-        elif kind == 'ico':
-            writers.write_ico(path, payload)
-        else:
-            writers.write_wav(path, payload, sound.RATE)
-
-
 # ---------------------------------------------------------------- preview
 
 def compose(res, state, hovered=-1, waves=(0.0, 0.0, 0.0), rate=0.0, chrono='0:00:000'):
@@ -656,7 +644,7 @@ def main():
     ap.add_argument('--preview', metavar='PNGDIR')
     args = ap.parse_args()
     res = build()
-    write_all(args.outdir, res)
+    writers.write_resources(args.outdir, res, sound.RATE)
     if args.preview:
         preview(res, args.preview)
 

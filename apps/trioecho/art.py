@@ -648,21 +648,6 @@ def build():
     return res
 
 
-def write_all(outdir, res):
-    os.makedirs(outdir, exist_ok=True)
-    for name, (kind, payload) in res.items():
-        path = os.path.join(outdir, name)
-        if kind == 'bmp24':
-            writers.write_bmp(path, payload, 24)
-        elif kind == 'bmp8':
-            img, palette = payload
-            writers.write_bmp(path, img, 8, palette)
-        elif kind == 'ico':
-            writers.write_ico(path, payload)
-        else:
-            writers.write_wav(path, payload, sound.RATE)
-
-
 # ---------------------------------------------------------------- preview
 
 def _rgb(payload, kind):
@@ -799,7 +784,7 @@ def main(argv=None):
     ap.add_argument('--preview', metavar='PNGDIR')
     args = ap.parse_args(argv)
     res = build()
-    write_all(args.outdir, res)
+    writers.write_resources(args.outdir, res, sound.RATE)
     if args.preview:
         write_previews(args.preview, res)
 

@@ -17,6 +17,7 @@ import numpy as np
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'art'))
 
+import checks  # noqa: E402
 import writers  # noqa: E402
 
 OUTDIR = None
@@ -69,18 +70,14 @@ class Formats(unittest.TestCase):
     def test_sheets_have_their_size_at_24_bits(self):
         for number, (w, h) in SIZES.items():
             with self.subTest(number):
-                b = writers.read_bmp_header(os.path.join(OUTDIR, 'b%d.bmp' % number))
-                self.assertEqual((b['magic'], b['header_size'], b['planes'], b['compression']), (b'BM', 40, 1, 0))
-                self.assertEqual((b['width'], b['height'], b['bits']), (w, h, 24))
-                self.assertEqual(b['file_len'], b['data_offset'] + b['row_bytes'] * h)
+                checks.check_bmp_file(self, os.path.join(OUTDIR, 'b%d.bmp' % number), w, h, 24)
 
-    def test_icon_holds_four_images(self):
+    def test_icon_holds_four_images_of_a_finished_motif(self):
+        masks = checks.check_icon_file(self, os.path.join(OUTDIR, 'icon130.ico'))
         ico = writers.read_ico_dir(os.path.join(OUTDIR, 'icon130.ico'))
-        got = sorted((e['width'], e['height'], e['bi_bits']) for e in ico['entries'])
-        self.assertEqual(got, [(16, 16, 8), (32, 32, 8), (48, 48, 8), (256, 256, 24)])
         for e in ico['entries']:
             with self.subTest(size=e['width']):
-                opaque = ~e['mask']
+                opaque = ~masks[e['width']]
                 self.assertGreater(opaque.mean(), 0.6)
                 colours = e['xor'][opaque].reshape(opaque.sum(), -1)
                 self.assertGreater(len(np.unique(colours, axis=0)), 8)
@@ -88,16 +85,12 @@ class Formats(unittest.TestCase):
     def test_sounds_are_22050_hz_16_bit_mono_of_exact_length(self):
         for number, size in {150: 401408, 151: 25472, 152: 35328, 153: 35328}.items():
             with self.subTest(number):
-                w = writers.read_wav_header(os.path.join(OUTDIR, 's%d.wav' % number))
-                self.assertEqual((w['riff'], w['wave'], w['format'], w['channels'], w['rate'], w['bits'],
-                                  w['block_align'], w['byte_rate']), (b'RIFF', b'WAVE', 1, 1, 22050, 16, 2, 44100))
-                self.assertEqual(w['data_size'], size)
-                x = np.abs(w['samples'].astype(int))
-                peak = x.max() / 32768.0
-                self.assertGreater(peak, 10 ** (-5 / 20))
-                self.assertLess(peak, 10 ** (-1.5 / 20))
+                x = np.abs(checks.check_wav_file(self, os.path.join(OUTDIR, 's%d.wav' % number), 22050,
+                                                 size / 2 / 22050.0))
+                self.assertGreater(x.max(), 10 ** (-5 / 20))
+                self.assertLess(x.max(), 10 ** (-1.5 / 20))
                 # From silence and back into it, no faster than a 2 ms ramp to full scale.
-                ramp = 32768.0 * (np.arange(44) + 1) / 44
+                ramp = (np.arange(44) + 1) / 44.0
                 self.assertTrue((x[:44] <= ramp).all(), 'click at the start')
                 self.assertTrue((x[::-1][:44] <= ramp).all(), 'click at the end')
 

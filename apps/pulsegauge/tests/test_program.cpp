@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gauge_screen.h"
+#include "picture.h"
 #include "testkit.h"
 
 using namespace pulsegauge;
@@ -16,9 +17,13 @@ namespace {
 const char* const CLASS_NAME = "VELDARION Synchronous Meter";
 
 std::unique_ptr<testkit::Canvas> window_picture(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(r));
+    return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(testkit::window_rect(window)));
+}
+
+// A point given from the window's top-left corner, in screen coordinates (for real input).
+POINT screen_point(HWND window, int x, int y) {
+    const RECT r = testkit::window_rect(window);
+    return POINT{r.left + x, r.top + y};
 }
 
 std::unique_ptr<testkit::Canvas> sheet(testkit::Program& p, int image) {
@@ -39,11 +44,6 @@ bool shows(const testkit::Canvas& shot, const testkit::Canvas& sprites, const te
     return true;
 }
 
-POINT screen_point(HWND window, int x, int y) {
-    RECT r;
-    GetWindowRect(window, &r);
-    return POINT{r.left + x, r.top + y};
-}
 // The real cursor ends in the screen's top-left corner, not over the middle where the next program's
 // window opens: a later test's posted clicks inside a menu act at the real cursor.
 class ParkTheCursor : public ::testing::Environment {

@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "pulsegauge.h"
+#include "picture.h"
 #include "testkit.h"
 
 using namespace pulsegauge;
 
 namespace {
 
-// Pixels (0xRRGGBB) of a picture composed by hand.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    Picture() = default;
-    Picture(int width, int height) : w(width), h(height), px(width * height, 0) {}
-    explicit Picture(const testkit::Canvas& c) : Picture(c.width(), c.height()) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px[y * w + x] = c.pixel(x, y);
-    }
-    std::uint32_t at(int x, int y) const { return px[y * w + x]; }
-    std::uint32_t& at(int x, int y) { return px[y * w + x]; }
-};
+using testkit::Picture;
 
 std::vector<Picture> sheets;  // bitmaps 121..126 as the resources hold them
 
@@ -107,22 +96,15 @@ struct Want {
     }
 };
 
-// Compares a painted canvas with the composed picture outside an excluded rectangle; names the first
-// differing pixel.
+// Compares a painted canvas with the composed picture; inside skip (the squeezed bar, checked apart)
+// whatever was painted counts.
 ::testing::AssertionResult same_picture(const testkit::Canvas& got, const Want& want, RECT skip = RECT{0, 0, 0, 0}) {
-    int bad = 0, fx = 0, fy = 0;
-    std::uint32_t g0 = 0, w0 = 0;
-    for (int y = 0; y < want.p.h; ++y)
-        for (int x = 0; x < want.p.w; ++x) {
-            if (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
-            const std::uint32_t g = got.pixel(x, y), w = want.p.at(x, y);
-            if (g != w && bad++ == 0) fx = x, fy = y, g0 = g, w0 = w;
-        }
-    if (!bad) return ::testing::AssertionSuccess();
-    char text[160];
-    std::snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx, fy,
-                  static_cast<unsigned>(g0), static_cast<unsigned>(w0));
-    return ::testing::AssertionFailure() << text;
+    Picture p = want.p;
+    for (int y = skip.top; y < skip.bottom; ++y)
+        for (int x = skip.left; x < skip.right; ++x) p.at(x, y) = got.pixel(x, y);
+    const std::string d = testkit::differences(got, p);
+    if (d.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << d;
 }
 
 // The bar drawn at (50, 112) squeezed from 36 rows to 28: each painted row is one of the two source

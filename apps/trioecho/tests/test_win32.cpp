@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "picture.h"
 #include "robustness.h"
 #include "testkit.h"
 #include "trioecho.h"
@@ -19,19 +20,7 @@ using namespace trioecho;
 
 namespace {
 
-// Pixels (0xRRGGBB) of a picture that the test composes by hand.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    Picture() = default;
-    Picture(int width, int height) : w(width), h(height), px(width * height, 0) {}
-    explicit Picture(const testkit::Canvas& c) : Picture(c.width(), c.height()) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px[y * w + x] = c.pixel(x, y);
-    }
-    std::uint32_t& at(int x, int y) { return px[y * w + x]; }
-    std::uint32_t at(int x, int y) const { return px[y * w + x]; }
-};
+using testkit::Picture;
 
 enum Op { COPY, OR, AND };
 
@@ -108,20 +97,11 @@ struct Want {
     }
 };
 
-// Compares a painted canvas with the composed picture; names the first differing pixel.
+// Compares a painted canvas with the composed picture.
 ::testing::AssertionResult same_picture(const testkit::Canvas& got, const Want& want) {
-    int bad = 0, fx = 0, fy = 0;
-    std::uint32_t g0 = 0, w0 = 0;
-    for (int y = 0; y < want.p.h; ++y)
-        for (int x = 0; x < want.p.w; ++x) {
-            std::uint32_t g = got.pixel(x, y), w = want.p.at(x, y);
-            if (g != w && bad++ == 0) fx = x, fy = y, g0 = g, w0 = w;
-        }
-    if (!bad) return ::testing::AssertionSuccess();
-    char text[160];
-    snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): painted %06X, expected %06X", bad, fx, fy,
-             static_cast<unsigned>(g0), static_cast<unsigned>(w0));
-    return ::testing::AssertionFailure() << text;
+    const std::string d = testkit::differences(got, want.p);
+    if (d.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << d;
 }
 
 // Pixels in which two pictures differ inside a rectangle: a guard that an expected element is visible.
