@@ -11,6 +11,7 @@
 
 #include "pulsegauge.h"
 #include "picture.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace pulsegauge;
@@ -347,4 +348,27 @@ TEST_F(Pulsegauge, PointerMovesHighlightThroughTheWindowProcedure) {
     SendMessageA(app->window, WM_MOUSEMOVE, 0, MAKELPARAM(163, 130));
     EXPECT_EQ(g().hovered, 1);
     SetWindowPos(app->window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+TEST_F(Pulsegauge, TenThousandFramesThroughEveryStateKeepNoGdiObject) {
+    // Games played over and over (a choice, start, stop, the whole animation, the click back), each tick
+    // painted as WM_PAINT paints it.
+    testkit::Canvas c(app->client.right, app->client.bottom);
+    DWORD now = 1000;
+    EXPECT_TRUE(testkit::long_paint_run(c, 10000, [&](HDC dc, int i) {
+        now += TIMER_PERIOD_MS;
+        const int step = i % 120;
+        if (step == 0) press(BUTTONS[i / 120 % 3].x + 10, 130, now);  // 5, 10 or 15 s
+        if (step == 5) press(163, 130, now);                          // start
+        if (step == 30) press(163, 130, now);                         // stop
+        if (step == 119) press(10, 10, now);                          // back to choose
+        game_tick(g(), now);
+        app->PulseGauge::render(dc);
+    }));
+    // The last frame (i = 9999: step 39, the tenth result tick, of a 15 s game) still exact.
+    ASSERT_EQ(g().state, ST_RESULT);
+    ASSERT_EQ(g().counter, MUSIC_TICK);
+    ASSERT_EQ(g().target, 15000);
+    EXPECT_TRUE(same_picture(c, want().waves(-160, -80, 0).strip(ST_RESULT).chronometer(chrono_text(15, g().last_tick_time))
+                                    .percentage("0.00%").overlay()));
 }
