@@ -183,7 +183,7 @@ private:
             static const UINT presses[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN,
                                            WM_MBUTTONUP, WM_RBUTTONUP};
             static const WPARAM held[] = {MK_LBUTTON, 0, MK_LBUTTON, MK_MBUTTON, 0, 0};
-            unsigned k = below(6);
+            unsigned k = below(s_.right_click ? 5 : 6);  // a right release only with its press, below
             post(presses[k], held[k], point());
             // A left press may start a drag, whose loop takes the release only after it began: the
             // storm waits for the program and then releases, as a hand would.
@@ -193,7 +193,13 @@ private:
         case RIGHT:
             if (s_.right_press_modal && !modal_allowed) return false;
             if (s_.right_press_modal) before_modal_();
-            post(WM_RBUTTONDOWN, MK_RBUTTON, point());
+            if (s_.right_click) {
+                LPARAM at = point();
+                post(WM_RBUTTONDOWN, MK_RBUTTON, at);
+                post(WM_RBUTTONUP, 0, at);
+            } else {
+                post(WM_RBUTTONDOWN, MK_RBUTTON, point());
+            }
             modal = s_.right_press_modal;
             return true;
         case KEYS: {

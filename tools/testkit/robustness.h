@@ -39,6 +39,9 @@ struct Storm {
     // Right-button presses, modal (the usual context menu) unless right_press_modal is false.
     int right_presses = 1;
     bool right_press_modal = true;
+    // Each right press is posted with its release, and no lone release is posted: for a program whose
+    // menu opens on the release (DefWindowProc's WM_CONTEXTMENU), so that the storm waits for that menu.
+    bool right_click = false;
     // Key downs and ups (TranslateMessage makes their characters).
     int keys = 14;
     std::vector<UINT> key_codes = {VK_SPACE, VK_RETURN, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_BACK,

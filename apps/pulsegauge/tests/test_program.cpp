@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "gauge_screen.h"
 #include "picture.h"
+#include "robustness.h"
 #include "testkit.h"
 
 using namespace pulsegauge;
@@ -136,4 +138,67 @@ TEST(PulsegaugeProgram, PressAwayFromTheButtonsDragsTheWindow) {
     // The context menu's exit item closes it.
     PostMessageA(p.window(), WM_COMMAND, 40033, 0);
     EXPECT_EQ(p.wait_exit(5000), 0u);
+}
+
+// Random messages in two halves: first with the real cursor on the middle time button, where every
+// posted press is the game's click (it plays through choose, ready, timing and result), then with the
+// cursor away from the buttons, where presses drag the window. Its menu opens on the right button's
+// release, and the storm waits for it and closes it. Afterwards the overlay still shows over whatever
+// screen it is on, the game still comes back to its choose screen and on to ready, and exit ends it with 0.
+TEST(PulsegaugeProgram, OutlastsAMessageStormAndStillPlays) {
+    testkit::Program p("pulsegauge", CLASS_NAME);
+    ASSERT_NE(p.window(), nullptr);
+    auto overlay = sheet(p, IMG_OVERLAY), strips = sheet(p, IMG_STRIPS);
+    ASSERT_TRUE(overlay && strips);
+    const HWND w = p.window();
+    const RECT home = testkit::window_rect(w);
+    const POINT button = screen_point(w, 163, 130), away = screen_point(w, 160, 200);
+    testkit::Storm storm;
+    storm.window = w;
+    storm.count = 25000;
+    storm.right_click = true;
+    storm.avoid = {40033};
+    storm.timer_ids = {1, 2, 4567};
+    // The menu is ended as EndMenu ends it, without the kit's Escape, which would end the game should
+    // the menu already be gone when it arrives.
+    storm.dismiss = [](HWND popup) {
+        char cls[16] = "";
+        GetClassNameA(popup, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32768") != 0) return false;
+        PostMessageA(popup, WM_CANCELMODE, 0, 0);
+        return true;
+    };
+    storm.settle = [&] {
+        SetWindowPos(w, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (const POINT& at : {button, away}) {
+        testkit::mouse_move(at.x, at.y);
+        storm.seed += 1;
+        testkit::StormReport report;
+        ASSERT_TRUE(testkit::run_storm(p, storm, &report)) << "cursor at (" << at.x << ", " << at.y << ")";
+        std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
+                    report.dismissed, static_cast<unsigned long>(report.ms));
+    }
+    // Every lit pixel of the overlay is on the screen, whichever state the game is in.
+    EXPECT_TRUE(testkit::wait_for([&] {
+        auto shot = window_picture(w);
+        for (int y = 0; y < shot->height() && y < overlay->height(); ++y)
+            for (int x = 0; x < shot->width() && x < overlay->width(); ++x)
+                if (overlay->pixel(x, y) && shot->pixel(x, y) != overlay->pixel(x, y)) return false;
+        return true;
+    }, 3000)) << "the overlay after the storm";
+    // Clicks on the middle button lead back to the choose screen (through the rest of a game), then to ready.
+    testkit::mouse_move(button.x, button.y);
+    auto showing = [&](int strip, DWORD ms) {
+        return testkit::wait_for([&] { return shows(*window_picture(w), *strips, *overlay, ROW_STRIP + strip, 50, 52); }, ms);
+    };
+    bool choose = showing(ST_CHOOSE, 500);
+    for (int click = 0; click < 6 && !choose; ++click) {
+        testkit::click(button.x, button.y);
+        choose = showing(ST_CHOOSE, 2000);
+    }
+    ASSERT_TRUE(choose) << "no choose screen after the storm";
+    testkit::click(button.x, button.y);
+    EXPECT_TRUE(showing(ST_READY, 3000)) << "choosing 10 s after the storm did not reach ready";
+    EXPECT_EQ(testkit::exit_by_command(p, w, 40033), 0u);
 }
