@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame_bench.h"
 #include "pulsegauge.h"
 
 using namespace pulsegauge;
@@ -29,20 +30,7 @@ double time_paints(PulseGauge& app, const Screen& s, int paints) {
     g.last_tick_time = 0x1234567;
     g.score = s.score;
     for (int k = 0; k < s.counter; ++k) game_tick(g, 0);
-    LARGE_INTEGER freq, t0, t1;
-    QueryPerformanceFrequency(&freq);
-    HDC window_dc = GetDC(app.window);
-    app.render(app.memoryContext);
-    GdiFlush();
-    QueryPerformanceCounter(&t0);
-    for (int k = 0; k < paints; ++k) {
-        app.render(app.memoryContext);
-        BitBlt(window_dc, 0, 0, app.client.right, app.client.bottom, app.memoryContext, 0, 0, SRCCOPY);
-    }
-    GdiFlush();
-    QueryPerformanceCounter(&t1);
-    ReleaseDC(app.window, window_dc);
-    return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
+    return ms_per_frame(app, paints);
 }
 
 }  // namespace

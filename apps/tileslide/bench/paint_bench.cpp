@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/random.h"
+#include "frame_bench.h"
 #include "tileslide.h"
 
 using namespace tileslide;
@@ -19,20 +20,6 @@ struct Screen {
     const char* name;
     int state, counter;
 };
-
-double time_paints(TileSlide& app, HDC window_dc, int paints) {
-    LARGE_INTEGER freq, t0, t1;
-    QueryPerformanceFrequency(&freq);
-    GdiFlush();
-    QueryPerformanceCounter(&t0);
-    for (int k = 0; k < paints; ++k) {
-        app.render(app.memoryContext);
-        BitBlt(window_dc, 0, 0, app.client.right, app.client.bottom, app.memoryContext, 0, 0, SRCCOPY);
-    }
-    GdiFlush();
-    QueryPerformanceCounter(&t1);
-    return 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart / paints;
-}
 
 // The program whose title (or completion) animation starts again whenever it ends, without its sound.
 class Looping : public TileSlide {
@@ -71,7 +58,6 @@ int main(int argc, char** argv) {
         {"title, Start label", ST_TITLE, 10}, {"shuffle", ST_SHUFFLE, 40}, {"play, sliding", ST_PLAY, 0},
         {"hint", ST_HINT, 60},                {"complete, Clear", ST_COMPLETE, 30}, {"Click Next", ST_LABEL_ON, 5},
     };
-    HDC window_dc = GetDC(app.window);
     std::printf("%-22s %10s %10s\n", "screen", "ms/paint", "of 10 ms");
     for (const Screen& s : screens) {
         puzzle_start(app.game);
@@ -84,10 +70,9 @@ int main(int argc, char** argv) {
             puzzle_click(app.game, 16 + 64 * c + 32, 16 + 64 * h.row + 32);
             for (int k = 0; k < 4; ++k) puzzle_tick(app.game, next_random);
         }
-        double ms = time_paints(app, window_dc, paints);
+        double ms = ms_per_frame(app, paints);
         std::printf("%-22s %10.4f %9.2f%%\n", s.name, ms, 100.0 * ms / 10.0);
     }
-    ReleaseDC(app.window, window_dc);
     DestroyWindow(app.window);
     return 0;
 }
