@@ -160,13 +160,17 @@ HMODULE Program::resources() {
     return data_;
 }
 
+// The system maps an absolute coordinate back to a pixel as (d * size) >> 16, rounding down: d rounded
+// up comes back as exactly the pixel (rounded to the nearest, a third of all pixels came back one less).
+int absolute_coordinate(int pixel, int size) { return (pixel * 65536 + size - 1) / size; }
+
 static void send_mouse(DWORD flags, int x, int y) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     if (flags & MOUSEEVENTF_ABSOLUTE) {
-        in.mi.dx = (x * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN);
-        in.mi.dy = (y * 65536 + GetSystemMetrics(SM_CYSCREEN) / 2) / GetSystemMetrics(SM_CYSCREEN);
+        in.mi.dx = absolute_coordinate(x, GetSystemMetrics(SM_CXSCREEN));
+        in.mi.dy = absolute_coordinate(y, GetSystemMetrics(SM_CYSCREEN));
     }
     SendInput(1, &in, sizeof in);
 }

@@ -76,6 +76,8 @@ template <class F> bool wait_for(F cond, DWORD timeout_ms) {
 }
 
 // Real input through SendInput, in screen coordinates.
+// The absolute input coordinate (0..65535) that the system maps back to this pixel of a screen size.
+int absolute_coordinate(int pixel, int size);
 void mouse_move(int x, int y);
 void mouse_button(bool left, bool down);
 void click(int x, int y, bool left = true);
