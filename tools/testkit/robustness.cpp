@@ -50,10 +50,13 @@ void post_key(HWND window, UINT vk) {
     PostMessageA(window, WM_KEYUP, vk, key_lparam(vk, true));
 }
 
-bool default_dismiss(HWND main, HWND popup) {
+// again: the popup was told to close before and still shows.
+bool default_dismiss(HWND main, HWND popup, bool again) {
     if (class_is(popup, "#32768")) {  // a popup menu: ended as EndMenu ends it, by its own loop
         PostMessageA(popup, WM_CANCELMODE, 0, 0);
-        post_key(main, VK_ESCAPE);
+        // Escape only for a menu that outlived that (a move loop around it can hold the cancel back):
+        // should the menu be gone when Escape arrives, a program that ends on Escape would end.
+        if (again) post_key(main, VK_ESCAPE);
         return true;
     }
     if (class_is(popup, "#32770")) {  // a dialog or a message box
@@ -76,12 +79,17 @@ void wait_for_popup(Program& program, HWND window, DWORD ms) {
 
 int close_modal_windows(Program& program, const Storm& storm) {
     int closed = 0;
+    std::vector<HWND> told;  // popups already told to close
     for (int round = 0; round < 40; ++round) {
         if (!wait_until_idle(program, storm.window)) return -1;
         bool acted = false;
         for (HWND popup : popups_of(program, storm.window)) {
             bool done = storm.dismiss ? storm.dismiss(popup) : false;
-            if (!done) done = default_dismiss(storm.window, popup);
+            if (!done) {
+                const bool again = std::find(told.begin(), told.end(), popup) != told.end();
+                done = default_dismiss(storm.window, popup, again);
+                if (!again) told.push_back(popup);
+            }
             acted |= done;
         }
         if (!acted && (gui_flags(program) & GUI_INMENUMODE)) {

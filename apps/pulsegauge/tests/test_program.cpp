@@ -159,15 +159,6 @@ TEST(PulsegaugeProgram, OutlastsAMessageStormAndStillPlays) {
     storm.right_click = true;
     storm.avoid = {40033};
     storm.timer_ids = {1, 2, 4567};
-    // The menu is ended as EndMenu ends it, without the kit's Escape, which would end the game should
-    // the menu already be gone when it arrives.
-    storm.dismiss = [](HWND popup) {
-        char cls[16] = "";
-        GetClassNameA(popup, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32768") != 0) return false;
-        PostMessageA(popup, WM_CANCELMODE, 0, 0);
-        return true;
-    };
     storm.settle = [&] {
         SetWindowPos(w, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
