@@ -110,6 +110,13 @@ TEST(LitdigitsProgram, AlarmSetInItsDialogShowsTheCountdownBox) {
     testkit::Program p("litdigits", CLASS_NAME);
     ASSERT_NE(p.window(), nullptr);
     Resources res(p.resources());
+    // The proposal is the minute after the clock's last tick: asked for in a minute's last seconds, it
+    // is due (and rings, and is spent) before the box can be looked at. So not then.
+    ASSERT_TRUE(testkit::wait_for([] {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        return now.wSecond < 50;
+    }, 15000));
     PostMessageW(p.window(), WM_COMMAND, ID_ALARM, 0);
     HWND dialog = dialog_of(p);
     ASSERT_NE(dialog, nullptr) << "the alarm dialog did not open";
