@@ -65,20 +65,42 @@ void new_game(BlocksGame& g) {
     if (g.load_stage) g.load_stage(g.level);
 }
 
+// The paddle at its start and the ball resting on it, not launched, with its first heading.
 static void rest_ball(BlocksGame& g) {
     g.paddle_x = PADDLE_START_X;
     g.paddle_speed = PADDLE_SPEED;
+    g.paddle_cooldown = 0;
     g.ball_x = BALL_START_X;
     g.ball_y = BALL_REST_Y;
+    g.ball_dx = -4;
+    g.ball_dy = -4;
+    g.spin_counter = 0;
     g.launched = 0;
+}
+
+// Moves the tiles by o and the standing bricks by -o: one shake step, or its undoing with -o.
+static void displace(BlocksGame& g, int o) {
+    for (int k = 0; k < TILE_COUNT; ++k) {
+        g.tile_x[k] = s16(g.tile_x[k] + o);
+        g.tile_y[k] = s16(g.tile_y[k] + o);
+    }
+    for (int i = 0; i < BRICK_COUNT; ++i)
+        if (g.brick_alive[i]) {
+            g.brick_x[i] = s16(g.brick_x[i] - o);
+            g.brick_y[i] = s16(g.brick_y[i] - o);
+        }
+}
+
+static void stop_shake(BlocksGame& g) {
+    g.shaking = 0;
+    g.shake_counter = 0;
+    g.shake_offset = 0;
 }
 
 void setup_stage(BlocksGame& g) {
     g.state = STAGE_START;
-    g.state_timer = g.paddle_cooldown = g.spin_frame = g.spin_counter = 0;
+    g.state_timer = g.spin_frame = 0;
     g.bricks_left = g.drop_counter = 0;
-    g.ball_dx = -4;
-    g.ball_dy = -4;
     for (int i = 0; i < BRICK_COUNT; ++i) {
         g.brick_alive[i] = layout_value(g.level, i) >= 1;
         g.brick_x[i] = s16(LEFT_WALL + CELL * (i % GRID));
@@ -98,35 +120,18 @@ void setup_stage(BlocksGame& g) {
     }
     rest_ball(g);
     // The tiles and bricks were just placed at rest: the shake simply stops.
-    g.shaking = 0;
-    g.shake_counter = 0;
-    g.shake_offset = 0;
+    stop_shake(g);
 }
 
 void end_shake(BlocksGame& g) {
-    const int o = g.shake_offset;
-    for (int k = 0; k < TILE_COUNT; ++k) {
-        g.tile_x[k] = s16(g.tile_x[k] - o);
-        g.tile_y[k] = s16(g.tile_y[k] - o);
-    }
-    for (int i = 0; i < BRICK_COUNT; ++i)
-        if (g.brick_alive[i]) {
-            g.brick_x[i] = s16(g.brick_x[i] + o);
-            g.brick_y[i] = s16(g.brick_y[i] + o);
-        }
-    g.shaking = 0;
-    g.shake_counter = 0;
-    g.shake_offset = 0;
+    displace(g, -g.shake_offset);
+    stop_shake(g);
 }
 
 void continue_game(BlocksGame& g) {
     rest_ball(g);
-    g.spin_counter = 0;
     g.lives = START_LIVES;
-    g.paddle_cooldown = 0;
     g.state_timer = 0;
-    g.ball_dx = -4;
-    g.ball_dy = -4;
     g.state = STAGE_START;
     end_shake(g);
 }
@@ -164,6 +169,14 @@ static int draw_tile() {
     int i = rand_b() % 5;
     int j = rand_b() % 4;
     return 4 * i + j;
+}
+
+// A tile that is not falling, drawn at random until one is found.
+static int draw_standing_tile(const BlocksGame& g) {
+    int k;
+    do k = draw_tile();
+    while (g.tile_falling[k]);
+    return k;
 }
 
 // The ball's centre against the hit cell's centre: more than 7 pixels off on an axis counts as that side.
@@ -208,9 +221,7 @@ static void hit_brick(BlocksGame& g, int i) {
         g.state_timer = 0;
     }
     if (rand_b() % TILE_DROP_CHANCE == 0 && g.drop_counter <= PLAY_DROP_LIMIT) {
-        int k;
-        do k = draw_tile();
-        while (g.tile_falling[k]);
+        const int k = draw_standing_tile(g);
         request(g, SFX_PANEL);
         drop_tile(g, k);
     }
@@ -220,7 +231,6 @@ static void hit_brick(BlocksGame& g, int i) {
 static void lose_ball(BlocksGame& g) {
     g.lives = s16(g.lives - 1);
     rest_ball(g);
-    g.spin_counter = 0;
     end_shake(g);
     if (g.lives < 0) {
         g.state = GAME_OVER;
@@ -229,9 +239,6 @@ static void lose_ball(BlocksGame& g) {
     } else {
         request(g, SFX_MISS);
     }
-    g.ball_dx = -4;
-    g.ball_dy = -4;
-    g.paddle_cooldown = 0;
 }
 
 static void paddle_bounce(BlocksGame& g) {
@@ -320,9 +327,7 @@ static void clear_step(BlocksGame& g) {
     if (!g.tile_falling[k]) {
         drop_tile(g, k);
     } else if (g.drop_counter < CLEAR_DROP_LIMIT) {
-        do k = draw_tile();
-        while (g.tile_falling[k]);
-        drop_tile(g, k);
+        drop_tile(g, draw_standing_tile(g));
     }
     fall_tiles(g);
     g.state_timer = s16(g.state_timer + 1);
@@ -340,34 +345,15 @@ static void clear_step(BlocksGame& g) {
 
 static void shake_step(BlocksGame& g) {
     if (!g.shaking) return;
-    int o = g.shake_offset;
-    for (int k = 0; k < TILE_COUNT; ++k) {
-        g.tile_x[k] = s16(g.tile_x[k] - o);
-        g.tile_y[k] = s16(g.tile_y[k] - o);
-    }
-    for (int i = 0; i < BRICK_COUNT; ++i)
-        if (g.brick_alive[i]) {
-            g.brick_x[i] = s16(g.brick_x[i] + o);
-            g.brick_y[i] = s16(g.brick_y[i] + o);
-        }
+    displace(g, -g.shake_offset);
     g.shake_counter = s16(g.shake_counter + 1);
     if (g.shake_counter > SHAKE_TICKS) {
-        g.shaking = 0;
-        g.shake_counter = 0;
-        g.shake_offset = 0;
+        stop_shake(g);
         return;
     }
-    o = rand_b() % 7 - 3;
+    const int o = rand_b() % 7 - 3;
     g.shake_offset = s16(o);
-    for (int k = 0; k < TILE_COUNT; ++k) {
-        g.tile_x[k] = s16(g.tile_x[k] + o);
-        g.tile_y[k] = s16(g.tile_y[k] + o);
-    }
-    for (int i = 0; i < BRICK_COUNT; ++i)
-        if (g.brick_alive[i]) {
-            g.brick_x[i] = s16(g.brick_x[i] - o);
-            g.brick_y[i] = s16(g.brick_y[i] - o);
-        }
+    displace(g, o);
 }
 
 void tick(BlocksGame& g) {
