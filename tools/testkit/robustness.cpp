@@ -198,18 +198,15 @@ private:
             modal = presses[k] == WM_LBUTTONDOWN && s_.left_press_waits;
             return true;
         }
-        case RIGHT:
+        case RIGHT: {
             if (s_.right_press_modal && !modal_allowed) return false;
             if (s_.right_press_modal) before_modal_();
-            if (s_.right_click) {
-                LPARAM at = point();
-                post(WM_RBUTTONDOWN, MK_RBUTTON, at);
-                post(WM_RBUTTONUP, 0, at);
-            } else {
-                post(WM_RBUTTONDOWN, MK_RBUTTON, point());
-            }
+            const LPARAM at = point();
+            post(WM_RBUTTONDOWN, MK_RBUTTON, at);
+            if (s_.right_click) post(WM_RBUTTONUP, 0, at);
             modal = s_.right_press_modal;
             return true;
+        }
         case KEYS: {
             UINT vk = s_.key_codes[below(s_.key_codes.size())];
             bool up = below(2) == 1;
