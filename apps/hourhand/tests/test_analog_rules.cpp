@@ -79,7 +79,8 @@ TEST(Angles, FollowTheTimeInSinglePrecision) {
         int h, m, s, ms;
         float hour, minute, second;  // degrees
     } cases[] = {
-        {12, 0, 0, 0, 360, 0, 0},   {0, 0, 0, 0, 0, 0, 0},  // 12 stays 12: a full turn, straight up       {3, 0, 0, 0, 90, 0, 0},
+        {12, 0, 0, 0, 360, 0, 0},  // 12 stays 12: a full turn, straight up
+        {0, 0, 0, 0, 0, 0, 0},      {3, 0, 0, 0, 90, 0, 0},
         {3, 30, 0, 0, 105, 180, 0}, {15, 30, 0, 0, 105, 180, 0}, {10, 15, 30, 500, 307.5f, 93, 183},
         {23, 59, 59, 999, 359.5f, 359.9f, 359.994f},
     };
