@@ -269,3 +269,37 @@ def seam_step(x):
     largest step between neighbouring samples inside the loop."""
     x = np.asarray(x, dtype=float)
     return abs(x[0] - x[-1]), float(np.max(np.abs(np.diff(x))))
+
+
+CHIME_FRAMES = 119292 // 4
+
+
+def chime():
+    """The clocks' alarm: two struck bell tones (a falling major third), the second a little to the
+    right, as stereo samples."""
+    n = CHIME_FRAMES
+    t = np.arange(n) / RATE
+
+    def bell(freq, start, decay):
+        x = np.zeros(n)
+        tt = t - start
+        on = tt >= 0
+        for ratio, gain, dk in ((1.0, 1.0, 1.0), (2.0, 0.5, 0.7), (2.76, 0.28, 0.45), (5.4, 0.12, 0.25),
+                                (0.5, 0.25, 1.2)):
+            x[on] += gain * np.sin(2 * np.pi * freq * ratio * tt[on]) * np.exp(-tt[on] / (decay * dk))
+        attack = np.clip(tt / 0.004, 0, 1)
+        return x * attack * on
+
+    first = bell(midi(88), 0.0, 0.42)   # E6
+    second = bell(midi(84), 0.38, 0.5)  # C6
+    left = first * 0.9 + second * 0.55
+    right = first * 0.55 + second * 0.9
+    both = np.stack([left, right], axis=1)
+    both -= both.mean(axis=0)
+    fade = np.ones(n)
+    r = samples(0.12)
+    fade[n - r:] = 0.5 + 0.5 * np.cos(np.pi * np.arange(r) / r)
+    fade[0] = 0.0
+    both *= fade[:, None]
+    both *= db(-4.0) / np.max(np.abs(both))
+    return both

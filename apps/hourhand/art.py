@@ -32,7 +32,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
-from art import draw, sound, theme, writers  # noqa: E402
+from art import draw, recipe, sound, theme, writers  # noqa: E402
 
 W, H = 240, 320
 CX, CY = 120, 75
@@ -340,7 +340,7 @@ def flash_shapes():
             "flash_large_a": (disc5, NEAR_WHITE), "flash_large_b": (star5, NEAR_WHITE)}
 
 
-# ---------------------------------------------------------------- icon and chime
+# ---------------------------------------------------------------- icon
 
 def icon_image(size):
     k = 4
@@ -372,39 +372,6 @@ def icon_image(size):
     return img.resize((size, size), Image.LANCZOS)
 
 
-CHIME_FRAMES = 119292 // 4
-
-
-def chime():
-    """Two struck bell tones (a falling major third), the second a little to the right."""
-    n = CHIME_FRAMES
-    t = np.arange(n) / sound.RATE
-
-    def bell(freq, start, decay):
-        x = np.zeros(n)
-        tt = t - start
-        on = tt >= 0
-        for ratio, gain, dk in ((1.0, 1.0, 1.0), (2.0, 0.5, 0.7), (2.76, 0.28, 0.45), (5.4, 0.12, 0.25),
-                                (0.5, 0.25, 1.2)):
-            x[on] += gain * np.sin(2 * np.pi * freq * ratio * tt[on]) * np.exp(-tt[on] / (decay * dk))
-        attack = np.clip(tt / 0.004, 0, 1)
-        return x * attack * on
-
-    first = bell(sound.midi(88), 0.0, 0.42)   # E6
-    second = bell(sound.midi(84), 0.38, 0.5)  # C6
-    left = first * 0.9 + second * 0.55
-    right = first * 0.55 + second * 0.9
-    both = np.stack([left, right], axis=1)
-    both -= both.mean(axis=0)
-    fade = np.ones(n)
-    r = sound.samples(0.12)
-    fade[n - r:] = 0.5 + 0.5 * np.cos(np.pi * np.arange(r) / r)
-    fade[0] = 0.0
-    both *= fade[:, None]
-    both *= sound.db(-4.0) / np.max(np.abs(both))
-    return both
-
-
 # ---------------------------------------------------------------- main
 
 def main(out, preview=None):
@@ -428,7 +395,7 @@ def main(out, preview=None):
     for name, (bits, colour) in flash_shapes().items():
         one_bit(os.path.join(out, name + ".bmp"), bits, colour)
     writers.write_ico(os.path.join(out, "clock.ico"), {s: icon_image(s) for s in (16, 32, 48, 256)})
-    writers.write_wav(os.path.join(out, "chime.wav"), chime())
+    writers.write_wav(os.path.join(out, "chime.wav"), sound.chime())
     if preview:
         write_preview(out, preview)
 
@@ -445,10 +412,4 @@ def write_preview(out, pdir):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    prev = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        prev = args[i + 1]
-        del args[i:i + 2]
-    main(args[0], prev)
+    main(*recipe.args(sys.argv))

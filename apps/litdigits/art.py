@@ -15,7 +15,6 @@ colour, and its mask covers every pixel brighter than the window.  Outside
 the mask the strip is black (index 0), as the two-BitBlt copy needs.
 """
 
-import importlib.util
 import os
 import sys
 
@@ -25,7 +24,7 @@ sys.path.insert(0, ROOT)
 import numpy as np  # noqa: E402
 from PIL import Image, ImageFilter  # noqa: E402
 
-from art import draw, theme, writers  # noqa: E402
+from art import draw, sound, theme, writers  # noqa: E402
 
 W, H = 320, 240
 SEED = theme.SEED + 700
@@ -327,17 +326,6 @@ def make_icons():
     return {n: _icon_image(n) for n in (16, 32, 48, 256)}
 
 
-# ---------------------------------------------------------------- alarm sound
-
-def alarm_sound():
-    """The clocks' alarm chime: the analog clock's recipe makes it, and both clocks carry it."""
-    path = os.path.join(ROOT, "apps", "hourhand", "art.py")
-    spec = importlib.util.spec_from_file_location("hourhand_art", path)
-    recipe = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(recipe)
-    return recipe.chime()
-
-
 # ---------------------------------------------------------------- output
 
 STRIPS = {
@@ -407,7 +395,7 @@ def main(argv):
         writers.write_bmp(os.path.join(out, name + ".bmp"), img, 4, pal)
         writers.write_bmp(os.path.join(out, name + "_mask.bmp"), mask, 1)
     writers.write_ico(os.path.join(out, "clock.ico"), make_icons())
-    writers.write_wav(os.path.join(out, "alarm.wav"), alarm_sound())
+    writers.write_wav(os.path.join(out, "alarm.wav"), sound.chime())
     if preview:
         os.makedirs(preview, exist_ok=True)
         shots = [compose(bgs[0], strips, 7, 5, 9, "2007.5.20", 0),
