@@ -52,11 +52,11 @@ void AnalogFace::LoadFace(ClockFrameWindow& frame) {
     MakePlate();
 }
 
-void AnalogFace::DrawRing(HDC target, HDC source) {
+void AnalogFace::DrawCentred(HDC target, HDC source, HBITMAP sprite, HBITMAP mask) {
     BITMAP b;
-    if (!ring || !GetObjectW(ring, sizeof b, &b)) return;
+    if (!sprite || !GetObjectW(sprite, sizeof b, &b)) return;
     const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
-    MaskedBlt(target, at.x, at.y, b.bmWidth, b.bmHeight, source, ring, ringMask, 0, 0);
+    MaskedBlt(target, at.x, at.y, b.bmWidth, b.bmHeight, source, sprite, mask, 0, 0);
 }
 
 void AnalogFace::MakePlate() {
@@ -71,7 +71,7 @@ void AnalogFace::MakePlate() {
     HDC dc = CreateCompatibleDC(nullptr), source = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, plate), first = GetCurrentObject(source, OBJ_BITMAP);
     DrawFaceBackground(dc, source, background, b.bmWidth, b.bmHeight);
-    DrawRing(dc, source);
+    DrawCentred(dc, source, ring, ringMask);
     SelectObject(source, first);
     SelectObject(dc, old);
     DeleteDC(source);
@@ -115,17 +115,12 @@ void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
         DrawFaceBackground(s.dc, source, plate, kWidth, kHeight);
     } else {
         DrawFaceBackground(s.dc, source, background, kWidth, kHeight);
-        DrawRing(s.dc, source);
+        DrawCentred(s.dc, source, ring, ringMask);
     }
     DrawHand(s, kHourHand, hourAngle, hourHand, hourMask);
     DrawHand(s, kMinuteHand, minuteAngle, minuteHand, minuteMask);
     DrawHand(s, kSecondHand, secondAngle, secondHand, secondMask);
-    if (cap) {
-        BITMAP b;
-        GetObjectW(cap, sizeof b, &b);
-        const PlgPoint at = centred_corner(b.bmWidth, b.bmHeight);
-        MaskedBlt(s.dc, at.x, at.y, b.bmWidth, b.bmHeight, source, cap, capMask, 0, 0);
-    }
+    DrawCentred(s.dc, source, cap, capMask);
 
     // The date line lies below the dial: a tick's paint of the dial alone skips its copies (they
     // would all be clipped away).

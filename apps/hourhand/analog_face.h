@@ -50,7 +50,8 @@ public:
 
 private:
     void MakePlate();
-    void DrawRing(HDC target, HDC source);
+    // A masked sprite with its centre on the dial centre (the ring, the cap); nothing when it did not load.
+    void DrawCentred(HDC target, HDC source, HBITMAP sprite, HBITMAP mask);
     void DrawHand(const ClockSurface& surface, const analog::HandShape& shape, float angle, HBITMAP hand,
                   HBITMAP mask);
 };
