@@ -1,12 +1,21 @@
 #include "robustness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <sstream>
 
 namespace testkit {
 
 namespace {
+
+// What a storm sent and closed, and how long it took.
+struct StormReport {
+    int sent = 0;
+    int modal_sent = 0;
+    int dismissed = 0;  // menus, dialogs and move loops closed
+    DWORD ms = 0;
+};
 
 struct ThreadWindows {
     HWND main;
@@ -66,8 +75,6 @@ bool default_dismiss(HWND main, HWND popup, bool again) {
     return false;
 }
 
-// Closes every menu, dialog and move loop of the program; returns how many it closed, -1 when the
-// program ended or stopped answering meanwhile.
 // Polls for a menu or dialog of the program for up to ms milliseconds.
 void wait_for_popup(Program& program, HWND window, DWORD ms) {
     DWORD start = GetTickCount();
@@ -77,6 +84,8 @@ void wait_for_popup(Program& program, HWND window, DWORD ms) {
     }
 }
 
+// Closes every menu, dialog and move loop of the program; returns how many it closed, -1 when the
+// program ended or stopped answering meanwhile.
 int close_modal_windows(Program& program, const Storm& storm) {
     int closed = 0;
     std::vector<HWND> told;  // popups already told to close
@@ -324,11 +333,7 @@ bool wait_for_paint(Program& program, HWND window, DWORD timeout_ms, int probes)
     return true;
 }
 
-bool program_in_modal_state(Program& program, HWND window) {
-    return !popups_of(program, window).empty() || (gui_flags(program) & (GUI_INMENUMODE | GUI_INMOVESIZE));
-}
-
-::testing::AssertionResult run_storm(Program& program, const Storm& storm, StormReport* report) {
+::testing::AssertionResult run_storm(Program& program, const Storm& storm) {
     if (!storm.window || !program.running()) return ::testing::AssertionFailure() << "no program to storm";
     StormReport r;
     DWORD start = GetTickCount();
@@ -391,7 +396,8 @@ bool program_in_modal_state(Program& program, HWND window) {
     if (storm.settle) storm.settle();
     if (!wait_until_idle(program, storm.window)) return ::testing::AssertionFailure() << describe_end(program, r.sent);
     r.ms = GetTickCount() - start;
-    if (report) *report = r;
+    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", r.sent, r.modal_sent, r.dismissed,
+                static_cast<unsigned long>(r.ms));
     return ::testing::AssertionSuccess() << r.sent << " messages (" << r.modal_sent << " modal, " << r.dismissed
                                          << " closed) in " << r.ms << " ms";
 }

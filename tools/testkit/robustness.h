@@ -70,7 +70,8 @@ struct Storm {
     DWORD modal_wait_ms = 3000;
 
     // Closes a window the program opened (a top-level window of its thread other than `window`); returns
-    // whether it acted. The default posts Escape for a menu and IDCANCEL to a dialog (class "#32770").
+    // whether it acted. The default ends a menu by a cancel (and Escape should it outlive that) and
+    // posts IDCANCEL to a dialog (class "#32770").
     std::function<bool(HWND popup)> dismiss;
     // Shows the main window again when the storm hid it (a modal message is only sent while it shows,
     // since a hidden window cannot tell when the program has caught up).
@@ -79,26 +80,16 @@ struct Storm {
     std::function<void()> settle;
 };
 
-struct StormReport {
-    int sent = 0;
-    int modal_sent = 0;
-    int dismissed = 0;  // menus, dialogs and move loops closed
-    DWORD ms = 0;
-};
-
 // Posts the storm at the program, closing what it opens, then ends every menu, dialog and move loop,
 // calls `settle`, and waits until the program has handled everything. Fails when the program ended or
-// stopped answering on the way.
-::testing::AssertionResult run_storm(Program& program, const Storm& storm, StormReport* report = nullptr);
+// stopped answering on the way; otherwise prints what it sent and closed and how long it took.
+::testing::AssertionResult run_storm(Program& program, const Storm& storm);
 
 // Waits until the program has handled every message posted to `window` so far (it has painted an
 // invalidation, which comes only after its posted messages and input); false on timeout or when it ended.
 bool wait_until_idle(Program& program, HWND window, DWORD timeout_ms = 20000);
 // The same with a given number of invalidations waited for in turn (wait_until_idle takes two).
 bool wait_for_paint(Program& program, HWND window, DWORD timeout_ms, int probes);
-
-// Whether the program's thread shows a menu or a dialog, or is in a move loop.
-bool program_in_modal_state(Program& program, HWND window);
 
 // Posts the exit command and returns the exit code (STILL_ACTIVE when it did not end in time).
 DWORD exit_by_command(Program& program, HWND window, WORD exit_command, DWORD timeout_ms = 10000);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -132,10 +131,7 @@ TEST_F(CupwaitProgram, OutlastsAMessageStormAndStillTimes) {
     SetCursorPos(r.left + 239, r.top + 152);
     testkit::Storm storm = gadget_storm(program.window());
     storm.left_press_waits = false;
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
-                static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(program, storm));
     // Idle again (stopped if the last press started a run), and the face exactly as the rules draw it.
     r = rect();
     SetCursorPos(r.left + 239, r.top + 152);

@@ -173,10 +173,7 @@ TEST_F(Program, OutlastsAMessageStormAndStillShowsItsFace) {
     ASSERT_NE(window(), nullptr);
     testkit::Storm storm = clock_storm(window(), {100, 100}, true);
     storm.count = 10000;
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
-                static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(program, storm));
     SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     InvalidateRect(window(), nullptr, FALSE);
     int mismatches = -1;

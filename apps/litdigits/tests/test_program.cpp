@@ -3,7 +3,6 @@
 // and its exit code.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -169,10 +168,7 @@ TEST(LitdigitsProgram, OutlastsAMessageStormAndStillShowsToday) {
     ASSERT_NE(p.window(), nullptr);
     testkit::Storm storm = clock_storm(p.window(), {100, 100}, true);
     storm.count = 10000;
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(p, storm, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
-                report.dismissed, static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(p, storm));
     Resources res(p.resources());
     Picture want = with_today(res, 0);
     // The face's title strip and today's date line (an alarm the storm set may show its box between).

@@ -2,7 +2,6 @@
 // paging by real clicks on its buttons and by its menu commands, the drag everywhere else, its exit code.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -121,10 +120,7 @@ TEST_F(Program, OutlastsAMessageStormAndStillShowsAMonth) {
     ASSERT_NE(window(), nullptr);
     testkit::Storm storm = clock_storm(window(), {100, 100}, false);
     storm.count = 10000;
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(program, storm, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
-                report.dismissed, static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(program, storm));
     // The storm turned the page some number of times: the face shows one whole month's year and name.
     Resources r(program.resources());
     Month now = today();

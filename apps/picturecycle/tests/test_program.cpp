@@ -239,10 +239,7 @@ TEST_F(Program, OutlastsAMessageStormAndStillShowsAPictureInItsFrame) {
         PostMessageA(w, WM_COMMAND, IDM_SLOW, 0);  // ten-second holds to look at
         SetWindowPos(w, HWND_TOPMOST, (1024 - SCREEN_W) / 2, (768 - SCREEN_H) / 2, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     };
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(program, s, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
-                static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(program, s));
     // Whichever picture the show has reached, it is soon held whole in the frame.
     std::vector<std::vector<std::uint32_t>> looks;
     for (int i = 0; i < PICTURE_COUNT; ++i) looks.push_back(framed(i));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -131,7 +130,7 @@ TEST(PulsegaugeProgram, PressAwayFromTheButtonsDragsTheWindow) {
     RECT after;
     EXPECT_TRUE(testkit::wait_for([&] {
         GetWindowRect(p.window(), &after);
-        // Real input goes through absolute coordinates scaled to 0..65535: a pixel either way is rounding.
+        // A pixel either way is allowed, as in the other programs' drag tests.
         return std::abs(after.left - before.left - 40) <= 1 && std::abs(after.top - before.top - 30) <= 1;
     }, 3000)) << "window at (" << after.left << ", " << after.top << "), expected (" << before.left + 40 << ", "
               << before.top + 30 << ")";
@@ -165,10 +164,7 @@ TEST(PulsegaugeProgram, OutlastsAMessageStormAndStillPlays) {
     for (const POINT& at : {button, away}) {
         testkit::mouse_move(at.x, at.y);
         storm.seed += 1;
-        testkit::StormReport report;
-        ASSERT_TRUE(testkit::run_storm(p, storm, &report)) << "cursor at (" << at.x << ", " << at.y << ")";
-        std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent,
-                    report.dismissed, static_cast<unsigned long>(report.ms));
+        ASSERT_TRUE(testkit::run_storm(p, storm)) << "cursor at (" << at.x << ", " << at.y << ")";
     }
     // Every lit pixel of the overlay is on the screen, whichever state the game is in.
     EXPECT_TRUE(testkit::wait_for([&] {

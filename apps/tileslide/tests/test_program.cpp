@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -219,10 +218,7 @@ TEST(TileslideProgram, OutlastsAMessageStormAndStillPlays) {
     POINT o = client_origin(p.window());
     // The context menu at a point of the board (it opens only in play, with hints left).
     st.extra_messages = {{WM_CONTEXTMENU, reinterpret_cast<WPARAM>(p.window()), MAKELPARAM(o.x + 100, o.y + 100), true}};
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(p, st, &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
-                static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(p, st));
     // Still a game: stage 2 from its title into play.
     bool titled = false;
     for (int attempt = 0; attempt < 3 && !titled; ++attempt) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -90,10 +89,7 @@ TEST(ZerohourProgram, ALeftPressAnywhereDragsTheWindow) {
 TEST(ZerohourProgram, OutlastsAMessageStormAndStillCountsFromTheClock) {
     testkit::Program p("zerohour", kClass);
     ASSERT_NE(p.window(), nullptr);
-    testkit::StormReport report;
-    ASSERT_TRUE(testkit::run_storm(p, gadget_storm(p.window()), &report));
-    std::printf("storm: %d messages, %d modal, %d closed, %lu ms\n", report.sent, report.modal_sent, report.dismissed,
-                static_cast<unsigned long>(report.ms));
+    ASSERT_TRUE(testkit::run_storm(p, gadget_storm(p.window())));
     std::unique_ptr<testkit::Canvas> back(testkit::canvas_of_resource(p.resources(), "BACK")),
         number(testkit::canvas_of_resource(p.resources(), "NUMBER"));
     ASSERT_TRUE(back && number);
