@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True
 import numpy as np  # noqa: E402
 from PIL import Image, ImageDraw  # noqa: E402
 
-from art import draw, scenes, theme, writers  # noqa: E402
+from art import draw, recipe, scenes, theme, writers  # noqa: E402
 
 W, H = 280, 376
 PIC_X, PIC_Y, PIC_W, PIC_H = 20, 20, 240, 320
@@ -179,7 +179,6 @@ def framed(picture, frame, mask):
 
 
 def write_previews(pngdir, pics, frame, mask):
-    os.makedirs(pngdir, exist_ok=True)
     cols = 11
     sheet = Image.new("RGB", (cols * (PIC_W // 2 + 4), 4 * (PIC_H // 2 + 4)), (30, 30, 30))
     for i, p in enumerate(pics):
@@ -191,18 +190,7 @@ def write_previews(pngdir, pics, frame, mask):
 
 
 def main(argv):
-    args = list(argv[1:])
-    preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        if i + 1 >= len(args):
-            sys.exit("--preview needs a directory")
-        preview = args[i + 1]
-        del args[i:i + 2]
-    if len(args) != 1:
-        sys.exit("usage: art.py OUTDIR [--preview PNGDIR]")
-    out = args[0]
-    os.makedirs(out, exist_ok=True)
+    out, preview = recipe.args(argv)
     pics = pictures()
     for i, p in enumerate(pics):
         writers.write_bmp(os.path.join(out, "pic%02d.bmp" % i), p, 24)

@@ -10,7 +10,6 @@ lies outside a piece, and the ground of every keyed piece, is pure black.
 Deterministic: fixed seeds, fonts from the distribution.
 """
 
-import argparse
 import math
 import os
 import sys
@@ -22,6 +21,7 @@ sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'art'))
 
 import draw  # noqa: E402
+import recipe  # noqa: E402
 import sound  # noqa: E402
 import theme  # noqa: E402
 import writers  # noqa: E402
@@ -346,7 +346,7 @@ def digits_sheet():
 
 # ---------------------------------------------------------------- 125: wave strips
 
-def wave_strip(colour, seed):
+def wave_strip(colour):
     """One strip: a luminous sine of period 320 pixels across 480, centred in 128
     rows, phase 0 at x 0, on black; a faint second harmonic trace beside it."""
     w, h = WAVE_STRIP
@@ -380,7 +380,7 @@ def wave_strip(colour, seed):
 def waves_sheet():
     img = Image.new('RGB', SHEETS[125], (0, 0, 0))
     for i, c in enumerate(WAVE_COLOURS):
-        img.paste(wave_strip(c, SEED + 10 + i), (0, 128 * i))
+        img.paste(wave_strip(c), (0, 128 * i))
     return img
 
 
@@ -639,14 +639,11 @@ def preview(res, pngdir):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument('outdir')
-    ap.add_argument('--preview', metavar='PNGDIR')
-    args = ap.parse_args()
+    outdir, pngdir = recipe.args(sys.argv)
     res = build()
-    writers.write_resources(args.outdir, res, sound.RATE)
-    if args.preview:
-        preview(res, args.preview)
+    writers.write_resources(outdir, res, sound.RATE)
+    if pngdir:
+        preview(res, pngdir)
 
 
 if __name__ == '__main__':
