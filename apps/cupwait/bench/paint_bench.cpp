@@ -3,18 +3,17 @@
 #include <cstdio>
 
 #include "cupwait.h"
-#include "paint_bench.h"
+#include "gadget_bench.h"
 
 int main() {
-    PaintBench bench(&g_gadget);
-    auto tick = [] { cupwait::timer_tick(g_timer, 0, 0); };
+    auto tick = [](int) { cupwait::timer_tick(g_timer, 0, 0); };
     cupwait::timer_reset(g_timer);
     g_timer.timer_state = cupwait::RUNNING;
     g_timer.duration_ms = 240000;  // timed at tick 0: ticks at time 0 keep it running
-    double running = bench.ms_per_paint(3000, tick);
+    double running = time_gadget_paints(g_gadget, 3000, tick);
     g_timer.timer_state = cupwait::ALERTING;
     g_timer.ticker_x = 360;
-    double alert = bench.ms_per_paint(3000, tick);
+    double alert = time_gadget_paints(g_gadget, 3000, tick);
     std::printf("cupwait running frame: %.3f ms per paint, %.2f %% of the 32 ms period\n", running, running / 32 * 100);
     std::printf("cupwait alert frame: %.3f ms per paint, %.2f %% of the 32 ms period\n", alert, alert / 32 * 100);
     return 0;
