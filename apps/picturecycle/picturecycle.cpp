@@ -107,7 +107,8 @@ void on_create(HWND window) {
     SetTimer(window, TIMER_ID, TIMER_MS, nullptr);
 }
 
-void on_command(HWND window, int command) {
+// Carries out one of the menus' commands; false for any other id (left to the default procedure).
+bool on_command(HWND window, int command) {
     switch (command) {
         case IDM_ABOUT:
             DialogBoxParamW(g.instance, MAKEINTRESOURCEW(IDD_ABOUTBOX), window, about_proc, 0);
@@ -131,7 +132,9 @@ void on_command(HWND window, int command) {
         case IDM_FAST:
         case IDM_NORMAL:
         case IDM_SLOW: g.show.display_ms = display_time_of(command); break;
+        default: return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -185,15 +188,9 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
         }
         case WM_LBUTTONDOWN: PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, lparam); return 0;
         case WM_RBUTTONDOWN: show_popup(L"POPUPMENU", true); return 0;
-        case WM_COMMAND: {
-            int command = LOWORD(wparam);
-            if (command == IDM_ABOUT || command == IDM_EXIT || command == IDM_TRAY || command == IDM_EFFECTS ||
-                command == IDM_HALF_TRANSPARENT || command == IDM_RESTORE || display_time_of(command)) {
-                on_command(window, command);
-                return 0;
-            }
+        case WM_COMMAND:
+            if (on_command(window, LOWORD(wparam))) return 0;
             break;
-        }
         case WM_TRAY_NOTIFY:
             if (wparam == TRAY_ICON_ID) {
                 if (lparam == WM_LBUTTONDBLCLK) restore_from_tray();
