@@ -12,11 +12,7 @@
 
 namespace gadget_checks {
 
-inline RECT window_rect(HWND w) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r;
-}
+using testkit::window_rect;
 
 // A borderless layered popup of its size, centred on the screen, with its title.
 inline void expect_centred_popup(HWND w, int width, int height, const char* title) {

@@ -81,13 +81,6 @@ inline Picture picture_of_resource(HMODULE module, int id) {
     return p;
 }
 
-// A window's rectangle on the screen.
-inline RECT window_rect(HWND window) {
-    RECT r = {};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 // What the screen shows of a window, brought above the others first (without activating it).
 inline Picture window_on_screen(HWND window) {
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -38,6 +38,12 @@ private:
 Canvas* canvas_of_resource(HMODULE module, const char* name);
 // The screen rectangle as a canvas (through GetDC(NULL)).
 Canvas* capture_screen(const RECT& area);
+// A window's rectangle on the screen.
+inline RECT window_rect(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
 
 // Paths for the test's outputs and the built programs.
 std::string screenshot_path(const std::string& name);  // build/screenshots/<name>.bmp
