@@ -32,11 +32,10 @@ void BaseTask::reset() {
 
 void BaseTask::release() { free_sound(); }
 
-static void play_sound(int sfx) { play_effect(sfx); }
 static void load_stage_art(int level) { g_app.title.load_stage(level); }
 
 void TitleTask::reset() {
-    game.sound = play_sound;
+    game.sound = play_effect;
     game.load_stage = load_stage_art;
     new_game(game);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/dib32.h"
-#include "sound.h"
 
 namespace dropstack {
 
