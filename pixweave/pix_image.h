@@ -9,6 +9,7 @@
 // HBITMAP straight in while this header stays free of windows.h.
 struct HWND__;
 struct HBITMAP__;
+struct HINSTANCE__;
 
 namespace pixweave {
 
@@ -35,11 +36,13 @@ public:
 
     // Win32 only. create makes a top-down 32-bit DIB section (BI_RGB) with the window's DC; its pixels
     // are undefined. create_from_bitmap makes one of the bitmap's size, fills it black and draws the
-    // bitmap at (0, 0); the caller still owns (and deletes) the bitmap. A failed creation leaves the
-    // image empty: no pixels, no bitmap, size 0 x 0, and drawing into it or from it does nothing.
-    // Either frees what the image held before.
+    // bitmap at (0, 0); the caller still owns (and deletes) the bitmap. create_from_resource does that
+    // with a bitmap resource of the module, loaded as a DIB section and deleted again. A failed creation
+    // (a resource that does not load included) leaves the image empty: no pixels, no bitmap, size 0 x 0,
+    // and drawing into it or from it does nothing. Each frees what the image held before.
     bool create(HWND__* window, int width, int height);
     bool create_from_bitmap(HWND__* window, HBITMAP__* bitmap);
+    bool create_from_resource(HWND__* window, HINSTANCE__* module, int id);
     void destroy();  // deletes the bitmap and empties the image
 
     bool empty() const { return pixels == nullptr || width <= 0 || height <= 0; }

@@ -51,6 +51,14 @@ bool PixImage::create_from_bitmap(HWND window, HBITMAP source) {
     return true;
 }
 
+bool PixImage::create_from_resource(HWND window, HINSTANCE module, int id) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    const bool made = create_from_bitmap(window, bitmap);  // no bitmap: the image is left empty
+    if (bitmap) DeleteObject(bitmap);
+    return made;
+}
+
 void PixImage::destroy() {
     if (bitmap) DeleteObject(bitmap);
     bitmap = nullptr;

@@ -45,10 +45,7 @@ void saver_create(HWND window) {
     g_screen.create(window, client.right - client.left, client.bottom - client.top);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     for (int i = 0; i < idleveil::PICTURE_COUNT; ++i) {
-        HBITMAP bitmap = static_cast<HBITMAP>(
-            LoadImageA(instance, MAKEINTRESOURCEA(PICTURE_IDS[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        g_pictures[i].create_from_bitmap(window, bitmap);
-        if (bitmap) DeleteObject(bitmap);
+        g_pictures[i].create_from_resource(window, instance, PICTURE_IDS[i]);
         g_saver.pictures[i] = &g_pictures[i];
     }
     g_saver.start(&g_screen, read_display_time(settings_place(instance)), next_random_b);

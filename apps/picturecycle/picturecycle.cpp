@@ -17,12 +17,7 @@ FrameWindow g;
 
 int next_random() { return next_random_b(); }
 
-void load_image(pixweave::PixImage& image, int id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(g.instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    image.create_from_bitmap(g.window, bitmap);  // a bitmap that does not load leaves an empty image
-    if (bitmap) DeleteObject(bitmap);
-}
+void load_image(pixweave::PixImage& image, int id) { image.create_from_resource(g.window, g.instance, id); }
 
 void free_images() {
     if (g.screen_dc) {
