@@ -10,7 +10,6 @@ those use it only where transparency is meant (everything else is lifted to
 at least 1). Deterministic: fixed seeds, fonts from the distribution.
 """
 
-import argparse
 import os
 import sys
 
@@ -21,6 +20,7 @@ sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'art'))
 
 import draw  # noqa: E402
+import recipe  # noqa: E402
 import sound  # noqa: E402
 import theme  # noqa: E402
 import writers  # noqa: E402
@@ -571,7 +571,6 @@ def sounds():
 # ---------------------------------------------------------------- main
 
 def write_all(outdir, preview=None):
-    os.makedirs(outdir, exist_ok=True)
     pictures = [picture_lake(), picture_city(), picture_reef(), picture_space()]
     bitmaps = {}
     for k, p in enumerate(pictures):
@@ -580,23 +579,17 @@ def write_all(outdir, preview=None):
     bitmaps['sprites'] = sprite_sheet()
     bitmaps['frame'] = frame()
     bitmaps['captions'] = caption_sheet()
-    for name, img in bitmaps.items():
-        writers.write_bmp(os.path.join(outdir, name + '.bmp'), img, 24)
-    writers.write_ico(os.path.join(outdir, 'icon.ico'), {s: icon_image(s) for s in (16, 32, 48, 256)})
-    for name, x in sounds().items():
-        writers.write_wav(os.path.join(outdir, name + '.wav'), x)
+    res = {name + '.bmp': ('bmp24', img) for name, img in bitmaps.items()}
+    res['icon.ico'] = ('ico', {s: icon_image(s) for s in (16, 32, 48, 256)})
+    res.update({name + '.wav': ('wav', x) for name, x in sounds().items()})
+    writers.write_resources(outdir, res)
     if preview:
-        os.makedirs(preview, exist_ok=True)
         for name, img in bitmaps.items():
             img.save(os.path.join(preview, name + '.png'))
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('outdir')
-    ap.add_argument('--preview')
-    args = ap.parse_args()
-    write_all(args.outdir, args.preview)
+    write_all(*recipe.args(sys.argv))
 
 
 if __name__ == '__main__':
