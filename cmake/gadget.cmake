@@ -14,21 +14,28 @@
 #   WIN32_TESTS <gtest sources>        drawing and window tests, linked with the program's resources
 #   PROGRAM_TESTS <gtest sources>      start the program as its own process
 #   ART_TESTS <python test>            run as: <test> OUTDIR
-#   BENCH <source>)                    paint benchmark, bin/tools/<name>_bench.exe (./suite bench runs it)
+#   BENCH <source>                     paint benchmark, bin/tools/<name>_bench.exe (./suite bench runs it)
+#   DESCRIPTION <text>                 what the file's version record calls it (Properties, Details)
+#   EXIT <command id>                  the WM_COMMAND that ends it (the release check sends it)
+#   DIALOG <command id>)               a WM_COMMAND that opens one of its dialogs, if it has one
+#
+# Every program carries a version record (VERSION at the root) and the suite's application manifest.
 #
 # Without SOURCES only the rules, the art and their tests are declared (a program not yet on Windows).
 #
 # Targets: <name>_rules, and on Win32 <name>_app, <name> (bin/<name><suffix>) and the test programs.
-# Every program is listed in <build>/programs.tsv (name, class, file, floor, bench, run arguments),
+# Every program is listed in <build>/programs.tsv (name, class, file, floor, bench, exit command, dialog
+# command, description, run arguments),
 # which ./suite reads.
 #
-# add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main.
+# add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main,
+# EXIT 9999.
 # add_game_program(<name> ENTRY <source> ...) is add_program on the game skeleton: LIBS gameapp, RULES_LIBS
 # gameapp_rules, and MAIN an object library of the program's entry source (its WinMain, game_main<App>).
 # add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe, RULES_LIBS
-# clockframe_rules, MAIN built from the program's own entry source.
+# clockframe_rules, MAIN built from the program's own entry source, EXIT 40007.
 function(add_program name)
-  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX;RUN_ARGS"
+  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX;RUN_ARGS;DESCRIPTION;EXIT;DIALOG"
                         "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT G_SUFFIX)
@@ -75,7 +82,12 @@ function(add_program name)
   endif()
   set(rc ${dir}/${G_RC})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${stamp})
-  add_library(${name}_res OBJECT ${rc})
+  if(NOT G_DESCRIPTION)
+    message(FATAL_ERROR "${name}: add_program needs a DESCRIPTION for its version record")
+  endif()
+  set(version_rc ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc)
+  veldarion_version_record(${version_rc} ${name} ${name}${G_SUFFIX} "${G_DESCRIPTION}")
+  add_library(${name}_res OBJECT ${rc} ${version_rc})
   target_include_directories(${name}_res PRIVATE ${art_dir} ${dir} ${CMAKE_SOURCE_DIR}/shell
                                                  ${CMAKE_SOURCE_DIR}/clockframe ${CMAKE_SOURCE_DIR})
   add_dependencies(${name}_res ${name}_art)
@@ -113,11 +125,24 @@ function(add_program name)
     set(bench_file tools/${name}_bench.exe)
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDARION_PROGRAMS
-               "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}|${G_RUN_ARGS}")
+               "${name}|${G_CLASS}|${name}${G_SUFFIX}|${G_FLOOR}|${bench_file}|${G_EXIT}|${G_DIALOG}|${G_DESCRIPTION}|${G_RUN_ARGS}")
+endfunction()
+
+# Writes the resource script of a program's version record and manifest (see cmake/release/).
+function(veldarion_version_record out name file description)
+  string(REPLACE "." "," commas "${VELDARION_VERSION}.0")
+  set(RELEASE_VERSION ${VELDARION_VERSION})
+  set(RELEASE_VERSION_COMMAS ${commas})
+  set(RELEASE_NAME ${name})
+  set(RELEASE_FILE ${file})
+  set(RELEASE_DESCRIPTION ${description})
+  set(RELEASE_MANIFEST ${CMAKE_SOURCE_DIR}/cmake/release/app.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/release/version.rc.in ${out} @ONLY)
+  set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS ${RELEASE_MANIFEST})
 endfunction()
 
 function(add_gadget name)
-  add_program(${name} LIBS shell RULES_LIBS shell_rules MAIN shell_main ${ARGN})
+  add_program(${name} LIBS shell RULES_LIBS shell_rules MAIN shell_main EXIT 9999 ${ARGN})
 endfunction()
 
 function(add_game_program name)
@@ -141,7 +166,7 @@ function(add_clock_program name)
     target_link_libraries(${name}_main PUBLIC ${name}_app)
     set(main MAIN ${name}_main)
   endif()
-  add_program(${name} LIBS clockframe RULES_LIBS clockframe_rules ${main} ${C_UNPARSED_ARGUMENTS})
+  add_program(${name} LIBS clockframe RULES_LIBS clockframe_rules ${main} EXIT 40007 ${C_UNPARSED_ARGUMENTS})
 endfunction()
 
 # Writes <build>/programs.tsv from every program declared so far (call once, after the apps).
