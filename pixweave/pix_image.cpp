@@ -18,12 +18,26 @@ PixImage::PixImage(PixImage&& other) noexcept
     other.width = other.height = 0;
 }
 
+PixImage::~PixImage() { destroy(); }
+
 PixImage& PixImage::operator=(PixImage&& other) noexcept {
-    std::swap(pixels, other.pixels);
-    std::swap(bitmap, other.bitmap);
-    std::swap(width, other.width);
-    std::swap(height, other.height);
+    if (this == &other) return *this;
+    destroy();
+    pixels = other.pixels;
+    bitmap = other.bitmap;
+    width = other.width;
+    height = other.height;
+    other.pixels = nullptr;
+    other.bitmap = nullptr;
+    other.width = other.height = 0;
     return *this;
+}
+
+void PixImage::destroy() {
+    if (bitmap) delete_section(bitmap);
+    bitmap = nullptr;
+    pixels = nullptr;
+    width = height = 0;
 }
 
 PixImage PixImage::over(std::uint32_t* pixels, int width, int height) {

@@ -25,9 +25,10 @@ public:
     std::int32_t width = 0, height = 0;
 
     PixImage() = default;
-    ~PixImage() = default;  // destroy() frees a DIB section; a borrowed view owns nothing
+    ~PixImage();  // frees the DIB section it owns; a borrowed view owns nothing
     PixImage(const PixImage&) = delete;
     PixImage& operator=(const PixImage&) = delete;
+    // A move hands the section over; assigning frees the section the image held before.
     PixImage(PixImage&& other) noexcept;
     PixImage& operator=(PixImage&& other) noexcept;
 
@@ -43,7 +44,7 @@ public:
     bool create(HWND__* window, int width, int height);
     bool create_from_bitmap(HWND__* window, HBITMAP__* bitmap);
     bool create_from_resource(HWND__* window, HINSTANCE__* module, int id);
-    void destroy();  // deletes the bitmap and empties the image
+    void destroy();  // deletes the bitmap it owns and empties the image
 
     bool empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
     std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
@@ -65,5 +66,8 @@ public:
     // right and bottom edges (of either image) are cut. n below 1 counts as 1.
     void mosaic_copy(const PixImage& src, int x, int y, int n);
 };
+
+// Deletes a DIB section that a PixImage owns: DeleteObject on Win32; the host build makes none.
+void delete_section(HBITMAP__* bitmap);
 
 }  // namespace pixweave

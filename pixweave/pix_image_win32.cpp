@@ -59,11 +59,5 @@ bool PixImage::create_from_resource(HWND window, HINSTANCE module, int id) {
     return made;
 }
 
-void PixImage::destroy() {
-    if (bitmap) DeleteObject(bitmap);
-    bitmap = nullptr;
-    pixels = nullptr;
-    width = height = 0;
-}
 
 }  // namespace pixweave

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "pix_image.h"
 #include "testkit.h"
@@ -110,4 +111,38 @@ TEST(PixImageCreate, ARefusedSectionLeavesAnEmptyImageThatDrawsNothing) {
     EXPECT_FALSE(none.create_from_bitmap(nullptr, nullptr));
     EXPECT_EQ(none.width, 0);
     good.destroy();
+}
+
+TEST(PixImageLifetime, AnImageFreesItsSectionWhenDestroyedOrReplacedByAMove) {
+    // GetGuiResources answers 0 under Wine: whether a section still exists is asked of the handle.
+    HBITMAP dropped = nullptr;
+    {
+        PixImage image;
+        ASSERT_TRUE(image.create(nullptr, 8, 8));
+        dropped = reinterpret_cast<HBITMAP>(image.bitmap);
+        ASSERT_EQ(GetObjectType(dropped), DWORD(OBJ_BITMAP));
+    }
+    EXPECT_EQ(GetObjectType(dropped), 0u) << "the image's destructor left its section behind";
+
+    PixImage held, incoming;
+    ASSERT_TRUE(held.create(nullptr, 4, 4));
+    ASSERT_TRUE(incoming.create(nullptr, 6, 3));
+    HBITMAP replaced = reinterpret_cast<HBITMAP>(held.bitmap), moved = reinterpret_cast<HBITMAP>(incoming.bitmap);
+    held = std::move(incoming);
+    EXPECT_EQ(GetObjectType(replaced), 0u) << "the section that was moved over is still there";
+    EXPECT_EQ(held.bitmap, moved);
+    EXPECT_EQ(held.width, 6);
+    EXPECT_EQ(incoming.bitmap, nullptr);
+    EXPECT_EQ(incoming.pixels, nullptr);
+    held.fill(1, 2, 3);
+    EXPECT_EQ(seen(held)->pixel(5, 2), 0x030201u) << "the moved section draws as before";
+
+    // Moved into a new image, and an image moved onto itself, the section stays alive and owned once.
+    PixImage taken(std::move(held));
+    PixImage& same = taken;
+    taken = std::move(same);
+    EXPECT_EQ(GetObjectType(moved), DWORD(OBJ_BITMAP));
+    EXPECT_EQ(taken.bitmap, moved);
+    taken.destroy();
+    EXPECT_EQ(GetObjectType(moved), 0u);
 }
