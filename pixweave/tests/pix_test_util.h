@@ -55,6 +55,58 @@ inline testing::AssertionResult shows_picture(const Img& screen, const Img& pict
     return shows(screen, x, y, picture.w(), picture.h(), 0, [&](int i, int j) { return picture.at(i, j); });
 }
 
+// The mosaic as words describe it, written plainly: the picture cut into n x n blocks from its top-left
+// corner; each block's colour starts as its top-left pixel, then for each column offset i = 1..n-1 and,
+// inside it, each row offset j = 1..n-1 (neither passing the picture's edges) each of blue, green and
+// red becomes (itself + that pixel's) / 2. A block whose top-left corner would land left of or above
+// the screen is left out; the rest is painted where it lies on the screen. Bits 24-31 of the picture
+// take no part and come out 0.
+inline Img mosaic_reference(const Img& background, const Img& picture, int x, int y, int n) {
+    Img out(background.w(), background.h());
+    out.px = background.px;
+    for (int by = 0; by < picture.h(); by += n)
+        for (int bx = 0; bx < picture.w(); bx += n) {
+            if (x + bx < 0 || y + by < 0) continue;
+            int channel[3];
+            for (int c = 0; c < 3; ++c) channel[c] = (picture.at(bx, by) >> (8 * c)) & 0xff;
+            for (int i = 1; i < n && bx + i < picture.w(); ++i)
+                for (int j = 1; j < n && by + j < picture.h(); ++j)
+                    for (int c = 0; c < 3; ++c)
+                        channel[c] = (channel[c] + int((picture.at(bx + i, by + j) >> (8 * c)) & 0xff)) / 2;
+            const std::uint32_t colour = pixweave::pix_rgb(channel[2], channel[1], channel[0]);
+            for (int v = 0; v < n && by + v < picture.h(); ++v)
+                for (int u = 0; u < n && bx + u < picture.w(); ++u) {
+                    const int sx = x + bx + u, sy = y + by + v;
+                    if (sx < out.w() && sy < out.h()) out.at(sx, sy) = colour;
+                }
+        }
+    return out;
+}
+
+// A picture with no two neighbours alike and bits 24-31 set: every channel of every pixel from a small
+// generator, so a blend that takes a wrong pixel, a wrong order or a wrong edge shows.
+inline Img speckled(int w, int h, std::uint32_t seed = 12345) {
+    Img img(w, h);
+    for (auto& p : img.px) {
+        seed = seed * 1103515245u + 12345u;
+        p = (seed >> 4) | 0xa5000000u;
+    }
+    return img;
+}
+
+// Screens equal pixel for pixel; the first few differences named.
+inline testing::AssertionResult same_pixels(const Img& got, const Img& want) {
+    int bad = 0;
+    std::ostringstream out;
+    for (int j = 0; j < got.h(); ++j)
+        for (int i = 0; i < got.w(); ++i)
+            if (got.at(i, j) != want.at(i, j) && bad++ < 4)
+                out << " (" << i << ", " << j << ") is " << std::hex << got.at(i, j) << ", expected " << want.at(i, j)
+                    << std::dec << ";";
+    if (bad == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << bad << " pixels differ:" << out.str();
+}
+
 inline bool all_black(const Img& screen) {
     for (auto p : screen.px)
         if (p) return false;

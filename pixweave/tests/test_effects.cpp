@@ -210,11 +210,9 @@ TEST(Split, StripsGrowFromBothEdgesMeetAndShrinkBack) {
 
 TEST(Mosaic, RefinesFromBlockNineSharpAtStepNineCoarsensToElevenAndEnds) {
     Rig r;
-    auto mosaic = [&](int block) {
-        Img want(56, 60);
-        want.image.mosaic_copy(r.pic.image, 8, 20, block);
-        return r.screen.px == want.px;
-    };
+    // Each step's screen: black with the picture's blocks at home, as the plain reference paints them.
+    r.pic = speckled(40, 30);
+    auto mosaic = [&](int block) { return same_pixels(r.screen, mosaic_reference(Img(56, 60), r.pic, 8, 20, block)); };
     for (int n = 0; n < 9; ++n) {
         EXPECT_EQ(r.step(EFFECT_MOSAIC), 1);
         EXPECT_TRUE(mosaic(9 - n)) << "step " << n;

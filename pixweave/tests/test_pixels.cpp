@@ -165,6 +165,51 @@ TEST(MosaicCopy, EveryPixelOfABlockHasTheBlocksColour) {
     EXPECT_NE(s.at(16, 8), s.at(12, 8));
 }
 
+TEST(MosaicCopy, EveryBlockOneToElevenAtEveryKindOfPlacementMatchesThePlainReference) {
+    // A 23 x 17 picture (no block size from 2 to 11 divides both sides, so the right and bottom blocks
+    // are partial) on a 30 x 21 screen: inside, cut by the screen's right and bottom edges, and started
+    // left of or above it, where whole rows or columns of blocks are left out.
+    const Img pic = speckled(23, 17);
+    const struct { const char* what; int x, y; } places[] = {
+        {"inside", 3, 2},
+        {"at the corner", 0, 0},
+        {"cut by the right and bottom edges", 14, 9},
+        {"left of the screen", -5, 1},
+        {"above the screen", 2, -7},
+        {"left and above by one", -1, -1},
+        {"left and above by a whole block and more", -12, -11},
+        {"past the right edge", 30, 0},
+        {"below the screen", 0, 21},
+        {"far off to the left", -100000, 0},
+    };
+    for (int n = 1; n <= 11; ++n)
+        for (const auto& p : places) {
+            SCOPED_TRACE(testing::Message() << "block " << n << ", " << p.what << " (" << p.x << ", " << p.y << ")");
+            Img s(30, 21, BG);
+            const Img want = mosaic_reference(s, pic, p.x, p.y, n);
+            s.image.mosaic_copy(pic.image, p.x, p.y, n);
+            ASSERT_TRUE(same_pixels(s, want));
+        }
+}
+
+TEST(MosaicCopy, BlendsEachChannelOnItsOwnAndIgnoresTheTopByte) {
+    // Worked by hand, blocks of 2 over 3 x 2. Block (0, 0): (200, 10, 7) with (101, 51, 250) gives
+    // ((200 + 101) / 2, (10 + 51) / 2, (7 + 250) / 2) = (150, 30, 128): the blue sum 257 carries into no
+    // other channel, and the set top bytes into none. Block (2, 0) has no column to its right: its own
+    // top-left colour.
+    Img pic(3, 2);
+    pic.at(0, 0) = 0xff000000u | pix_rgb(200, 10, 7);
+    pic.at(1, 0) = pix_rgb(0, 100, 255);
+    pic.at(2, 0) = 0x80000000u | pix_rgb(33, 66, 99);
+    pic.at(0, 1) = pix_rgb(1, 2, 3);
+    pic.at(1, 1) = 0xff000000u | pix_rgb(101, 51, 250);
+    pic.at(2, 1) = pix_rgb(8, 9, 10);
+    Img s(4, 3, BG);
+    s.image.mosaic_copy(pic.image, 1, 1, 2);
+    const std::uint32_t a = pix_rgb(150, 30, 128), b = pix_rgb(33, 66, 99);
+    EXPECT_TRUE(shows(s, 1, 1, 3, 2, BG, [&](int i, int) { return i < 2 ? a : b; }));
+}
+
 TEST(EmptyImages, DrawNothingAndTakeNothing) {
     pixweave::PixImage none;
     Img s(4, 4, BG), pic = coded(2, 2);
