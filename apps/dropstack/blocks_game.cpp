@@ -414,8 +414,18 @@ Pace pace(Pacer& p, std::uint32_t now) {
     Pace out = {false, 0};
     const int period = 1000 / p.rate;
     if (now - p.second_start <= 1000) {
+        // How far this step runs behind the time the last sleep aimed at (signed: it may come early).
+        const std::uint32_t due = p.second_start + static_cast<std::uint32_t>(period * (p.frames + 1) - 2);
+        const std::int32_t behind = static_cast<std::int32_t>(now - due);
         out.paint = true;
-        p.frames += 1;
+        if (behind > STALL_PERIODS * period) {
+            // After a stall (a menu, a drag, a busy machine) the second starts again here: the steps go on
+            // at their rhythm from now instead of running every missed one back to back.
+            p.second_start = now;
+            p.frames = 0;
+        } else {
+            p.frames += 1;
+        }
     } else {
         p.previous = p.frames;
         p.second_start = now;
@@ -427,6 +437,7 @@ Pace pace(Pacer& p, std::uint32_t now) {
     if (wait >= 10) out.sleep_ms = static_cast<int>(wait);
     p.last = now;
     p.last_sleep = out.sleep_ms;
+    p.last_painted = out.paint;
     return out;
 }
 

@@ -178,7 +178,10 @@ struct Pacer {
     int previous;              // painted in the previous second
     std::uint32_t last;        // time of the last call
     int last_sleep;            // the sleep the last call asked for
+    bool last_painted;         // whether the last call painted
 };
+// A step found more than this many periods behind its time restarts the pacer's second.
+enum { STALL_PERIODS = 3 };
 struct Pace {
     bool paint;   // this step is painted
     int sleep_ms; // 0: no sleep

@@ -99,13 +99,12 @@ int main(int argc, char** argv) {
             DispatchMessageW(&m);
             continue;
         }
-        const int frames = t.pacer.frames;
         const DWORD t0 = timeGetTime();
         run_step();
         const DWORD took = timeGetTime() - t0;
         if (t.state != RUNNING || ++steps < 3) continue;  // the set-up steps
-        if (t.pacer.frames > frames) ++painted;
-        else if (t.pacer.frames == 0) ++unpainted;
+        if (t.pacer.last_painted) ++painted;
+        else ++unpainted;
         if (t.pacer.last_sleep > longest_sleep) longest_sleep = t.pacer.last_sleep;
         if (took > longest_step) longest_step = took;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "blocks_game.h"
@@ -668,54 +669,99 @@ TEST_F(Rules, PaddleMovesOnlyWhilePlayingAndZSpeedsUpFromTheNextTick) {
     EXPECT_EQ(g.launched, 1);
 }
 
-// The pacer against a clock whose steps take work_ms each and which sleeps exactly as asked.
-TEST(Pacer, SixtySixPaintedAndOneUnpaintedStepAPacerSecond) {
-    for (int work_ms : {0, 1, 3}) {
-        Pacer p;
-        init_pacer(p, 65);
-        std::uint32_t now = 0xFFFFF000u;  // wraps during the run
-        const std::uint32_t start = now;
-        int painted = 0, unpainted = 0, longest = 0, steps = 0;
-        std::vector<std::uint32_t> unpainted_at;
-        while (now - start < 10000) {
-            now += work_ms;
-            Pace s = pace(p, now);
-            ++steps;
-            if (s.paint)
-                ++painted;
-            else
-                ++unpainted, unpainted_at.push_back(now);
-            if (s.sleep_ms > longest) longest = s.sleep_ms;
-            now += s.sleep_ms;
-        }
-        EXPECT_LE(longest, 15) << "work " << work_ms;
-        EXPECT_GE(unpainted, 9) << "work " << work_ms;
-        EXPECT_LE(unpainted, 11) << "work " << work_ms;
-        // Each pacer second paints 66 steps (frames 1..66 fit in 1000 ms at 15 ms) and lasts about 1005 ms.
-        for (size_t k = 2; k < unpainted_at.size(); ++k) {
-            EXPECT_GE(unpainted_at[k] - unpainted_at[k - 1], 1000u) << "work " << work_ms;
-            EXPECT_LE(unpainted_at[k] - unpainted_at[k - 1], 1020u) << "work " << work_ms;
-        }
-        const double per_second = painted / ((now - start) / 1000.0);
-        EXPECT_GT(per_second, 64.5) << "work " << work_ms;
-        EXPECT_LT(per_second, 66.5) << "work " << work_ms;
-        EXPECT_EQ(p.previous, 66) << "work " << work_ms;
+// ---- the pacer: step times against a scripted clock ----------------------------------------------------
+
+namespace {
+
+struct StepAt {
+    int at;  // milliseconds after the first step
+    bool painted;
+    bool operator==(const StepAt& o) const { return at == o.at && painted == o.painted; }
+};
+std::ostream& operator<<(std::ostream& os, const StepAt& s) { return os << s.at << (s.painted ? "" : " (unpainted)"); }
+
+// The loop's steps against a clock that sleeps exactly as asked: each step's work takes work_ms, and the
+// step numbered late_step comes late_ms later still (a stall before it).
+std::vector<StepAt> pacer_steps(std::uint32_t start, int steps, int work_ms, int late_step = -1, int late_ms = 0) {
+    Pacer p;
+    init_pacer(p, 65);
+    std::vector<StepAt> out;
+    std::uint32_t now = start;
+    for (int k = 0; k < steps; ++k) {
+        if (k > 0) now += work_ms;
+        if (k == late_step) now += late_ms;
+        const Pace s = pace(p, now);
+        out.push_back(StepAt{static_cast<int>(now - start), s.paint});
+        now += s.sleep_ms;
+    }
+    return out;
+}
+
+// Painted steps every 15 ms from `first` to `last`.
+void every_15(std::vector<StepAt>& v, int first, int last) {
+    for (int t = first; t <= last; t += 15) v.push_back(StepAt{t, true});
+}
+
+}  // namespace
+
+// 65 a second is a 15 ms period; each wait ends 2 ms early, and the step after a second's 1000 ms opens
+// the next second and paints nothing. The first step opens a second, so its wait is 15 - 2 = 13 ms.
+TEST(Pacer, SteadyStepsRunEvery15MsAndEachSecondOpensWithAnUnpaintedStep) {
+    std::vector<StepAt> want = {{0, false}};
+    every_15(want, 13, 988);  // 66 painted: the 67th would be due at 1003 > 1000
+    want.push_back({1003, false});
+    every_15(want, 1016, 1991);
+    want.push_back({2006, false});
+    // Starting just below 2^32, so that the clock wraps in the first second.
+    EXPECT_EQ(pacer_steps(0xFFFFFF00u, static_cast<int>(want.size()), 0), want);
+
+    // With 3 ms of work in each step the sleeps shrink to 12 ms and the rhythm stays.
+    want = {{0, false}};
+    every_15(want, 16, 991);
+    want.push_back({1006, false});
+    every_15(want, 1022, 1997);
+    EXPECT_EQ(pacer_steps(7000, static_cast<int>(want.size()), 3), want);
+}
+
+// A late step: up to three periods behind (45 ms) the missed steps run at once, then the rhythm goes on as
+// before; further behind, the second starts again at that step, which paints, and the steps go on at
+// the rhythm from there (13 ms, then every 15 ms, and the second ends 1003 ms after that step).
+TEST(Pacer, AStallRestartsTheSecondInsteadOfCatchingUp) {
+    struct Case {
+        int late_ms;
+        std::vector<StepAt> after;  // from the late step (number 6, due at 88) on
+        int next_unpainted;
+    } cases[] = {
+        {8, {{96, true}, {96, true}, {118, true}, {133, true}, {148, true}}, 1003},  // a 7 ms wait: no sleep
+        {45, {{133, true}, {133, true}, {133, true}, {133, true}, {148, true}, {163, true}}, 1003},
+        {46, {{134, true}, {147, true}, {162, true}, {177, true}}, 134 + 1003},
+        {100, {{188, true}, {201, true}, {216, true}, {231, true}}, 188 + 1003},
+        {600, {{688, true}, {701, true}, {716, true}, {731, true}}, 688 + 1003},
+        {912, {{1000, true}, {1013, true}}, 1000 + 1003},  // the last millisecond of the second
+        {913, {{1001, false}, {1014, true}}, 1001 + 1003},  // past the second: it ends there
+        {2000, {{2088, false}, {2101, true}, {2116, true}}, 2088 + 1003},
+    };
+    for (const Case& c : cases) {
+        const std::vector<StepAt> steps = pacer_steps(40000, 300, 0, 6, c.late_ms);
+        std::vector<StepAt> want = {{0, false}};
+        every_15(want, 13, 73);
+        want.insert(want.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(std::vector<StepAt>(steps.begin(), steps.begin() + want.size()), want) << "late " << c.late_ms;
+        int unpainted = -1;
+        for (size_t k = 7; k < steps.size() && unpainted < 0; ++k)
+            if (!steps[k].painted) unpainted = steps[k].at;
+        EXPECT_EQ(unpainted, c.next_unpainted) << "late " << c.late_ms;
     }
 }
 
-TEST(Pacer, ALateStepNeverSleeps) {
+TEST(Pacer, AClockThatStepsBackOpensANewSecond) {
     Pacer p;
     init_pacer(p, 65);
-    pace(p, 5000);  // opens a second at 5000
-    Pace s = pace(p, 5100);  // 100 ms late: the wait is negative
-    EXPECT_TRUE(s.paint);
-    EXPECT_EQ(s.sleep_ms, 0);
-    s = pace(p, 5102);
-    EXPECT_EQ(s.sleep_ms, 0);
-    // A clock that steps back (a wrapped or reset timer) opens a new second instead of sleeping long.
-    s = pace(p, 500);
+    pace(p, 5000);
+    pace(p, 5013);
+    const Pace s = pace(p, 500);  // a wrapped or reset timer
     EXPECT_FALSE(s.paint);
-    EXPECT_LE(s.sleep_ms, 15);
+    EXPECT_EQ(s.sleep_ms, 13);
 }
 
 // The step at which a pacer second ends paints nothing, so a stage sound due at that timer is lost.
