@@ -84,8 +84,7 @@ int chronometer_glyphs(const Game& g, int rows[CHRONO_GLYPHS]) {
     return n;
 }
 
-int percentage_glyphs(float rate, int rows[PERCENT_GLYPHS]) {
-    int hundredths = static_cast<int>(rate * 100);
+int percentage_glyphs(int hundredths, int rows[PERCENT_GLYPHS]) {
     if (hundredths < 0) hundredths = 0;
     int n = 0;
     rows[n++] = ROW_PERCENT;
@@ -121,7 +120,7 @@ void plan_frame(const Game& g, FramePlan& plan) {
     int n = chronometer_glyphs(g, rows);
     add_run(plan, rows, n, CHRONO_RIGHT, CHRONO_BOTTOM);
     if (state == ST_RESULT) {
-        n = percentage_glyphs(g.shown_rate, rows);
+        n = percentage_glyphs(g.shown_hundredths, rows);
         add_run(plan, rows, n, PERCENT_RIGHT, PERCENT_BOTTOM);
     }
     add_keyed(plan, ROW_OVERLAY, 0, 0);

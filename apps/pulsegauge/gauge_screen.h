@@ -75,8 +75,8 @@ enum { CHRONO_GLYPHS = 9, PERCENT_GLYPHS = 7 };
 // a:bb:ccc: the target's seconds and two fields scrambled from the last tick time (0:00:000 before a
 // run); the real elapsed time is never shown.
 int chronometer_glyphs(const Game& g, int rows[CHRONO_GLYPHS]);
-// The rate with two decimals and a percent sign: 0.05%, 81.00%, 100.00%.
-int percentage_glyphs(float rate, int rows[PERCENT_GLYPHS]);
+// The rate, given in hundredths of a percent, with two decimals and a percent sign: 0.05%, 81.00%, 100.00%.
+int percentage_glyphs(int hundredths, int rows[PERCENT_GLYPHS]);
 
 // The two fixed masks the chronometer scrambles the tick time with.
 extern const std::uint32_t CHRONO_MASK_B, CHRONO_MASK_C;

@@ -1,6 +1,7 @@
 // The timing game, counted in 50 ms ticks; the player's timing measured in milliseconds.
 #include "timing_game.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pulsegauge {
@@ -26,6 +27,7 @@ void reset(Game& g, std::uint32_t now, int x, int y) {
     g.stop_time = 0;
     g.score = 0;
     g.shown_rate = 0;
+    g.shown_hundredths = 0;
     g.wave1 = g.wave2 = g.wave3 = 0;
     g.state = ST_CHOOSE;
     g.counter = 0;
@@ -52,6 +54,7 @@ void result_step(Game& g, Effect& e) {
         g.wave2 = sway(t);
         g.wave3 = WAVE_TRAVEL * t;
         g.shown_rate = 0;
+        g.shown_hundredths = 0;
     } else {
         // They come back as far as the score allows; only a perfect score lines all three up.
         const float t = static_cast<float>(g.counter - FIRST_PHASE_END) * PHASE_STEP;
@@ -63,6 +66,7 @@ void result_step(Game& g, Effect& e) {
         g.wave2 = sway(u);
         g.wave3 = WAVE_TRAVEL - RETURN_TRAVEL * u;
         g.shown_rate = g.score * u;
+        g.shown_hundredths = rate_hundredths(g.score, g.counter - FIRST_PHASE_END);
     }
     e.repaint = REPAINT_WHOLE;
     e.update_now = true;
@@ -90,6 +94,18 @@ bool hover_update(Game& g, int x, int y) {
         if (inside(BUTTONS[START_STOP_BUTTON], x, y)) g.hovered = START_STOP_BUTTON;
     }
     return g.hovered != g.previous_hovered;
+}
+
+int rate_hundredths(float score, int phase_tick) {
+    // In double, from the fractions themselves: the single-precision rate lands just below the hundredth
+    // for 29 of the 101 whole scores (a score of 80 would end at 63.99%). The thousandth added makes up
+    // for rounding in the last bits and is far from reaching the next hundredth.
+    double g = static_cast<double>(phase_tick) / PHASE_TICKS;
+    if (g < 0) g = 0;
+    g = std::min(g, static_cast<double>(score) / 100.0);
+    const double hundredths = std::floor(static_cast<double>(score) * g * 100.0 + 1e-3);
+    if (!(hundredths > 0)) return 0;
+    return static_cast<int>(std::min(hundredths, 10000.0));  // 100.00% at most
 }
 
 float score_of(int target, std::uint32_t elapsed) {

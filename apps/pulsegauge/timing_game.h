@@ -62,6 +62,7 @@ struct Game {
     std::uint32_t stop_time;
     float score;            // 0..100
     float shown_rate;       // the synchronisation rate on screen, percent
+    int shown_hundredths;   // the same as the readout shows it, in hundredths of a percent
     float wave1, wave2, wave3;  // horizontal offsets of the three strips, pixels
 };
 
@@ -88,6 +89,11 @@ Effect game_click(Game& g, std::uint32_t now, int x, int y);
 
 // One timer tick, given the system time the timer reports.
 Effect game_tick(Game& g, std::uint32_t tick_time);
+
+// The rate the readout shows on tick k of the second phase, in hundredths of a percent: score x g with
+// g = min(k / 30, score / 100), cut to the hundredth below, a rate that is a whole hundredth showing as
+// that hundredth.
+int rate_hundredths(float score, int phase_tick);
 
 // The score of a stop elapsed ms after the start, against the target: 100 on the target, falling
 // linearly to 0 at no time and at twice the target, 0 beyond.

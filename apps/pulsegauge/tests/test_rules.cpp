@@ -2,6 +2,7 @@
 // frame's drawing order, with exact values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -64,9 +65,27 @@ std::string chronometer(const Game& g) {
     return text_of(rows, chronometer_glyphs(g, rows));
 }
 
-std::string percentage(float rate) {
+std::string percentage(int hundredths) {
     int rows[PERCENT_GLYPHS];
-    return text_of(rows, percentage_glyphs(rate, rows));
+    return text_of(rows, percentage_glyphs(hundredths, rows));
+}
+
+// The percentage as the frame draws it: its glyphs (large and small digits, point, percent sign) in
+// drawing order, which runs right to left.
+std::string shown_percentage(const Game& g) {
+    FramePlan p;
+    plan_frame(g, p);
+    int rows[MAX_DRAW_OPS], n = 0;
+    for (int k = 0; k < p.count; ++k)
+        if (p.op[k].row >= ROW_LARGE_DIGIT && p.op[k].row <= ROW_PERCENT) rows[n++] = p.op[k].row;
+    return text_of(rows, n);
+}
+
+// Hundredths of a percent as the readout writes them: 6400 is "64.00%".
+std::string percent_text(int hundredths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d%%", hundredths / 100, hundredths % 100);
+    return text;
 }
 
 }  // namespace
@@ -84,6 +103,7 @@ TEST(PulsegaugeStart, FieldsStartAsANewWindowHasThem) {
     EXPECT_EQ(g.last_tick_time, 0u);
     EXPECT_EQ(g.score, 0.0f);
     EXPECT_EQ(g.shown_rate, 0.0f);
+    EXPECT_EQ(g.shown_hundredths, 0);
     EXPECT_EQ(g.wave1 + g.wave2 + g.wave3, 0.0f);
 }
 
@@ -247,6 +267,7 @@ TEST(PulsegaugeClick, ResultClickSkipsToTheFinalPictureThenStartsOver) {
     EXPECT_EQ(g.stop_time, 0u);
     EXPECT_EQ(g.score, 0.0f);
     EXPECT_EQ(g.shown_rate, 0.0f);
+    EXPECT_EQ(g.shown_hundredths, 0);
     EXPECT_EQ(g.wave1 + g.wave2 + g.wave3, 0.0f);
     EXPECT_EQ(g.hovered, 2);
     EXPECT_EQ(chronometer(g), "0:00:000");
@@ -355,7 +376,35 @@ TEST(PulsegaugeAnimation, StripsLineUpOnlyForAPerfectScore) {
             EXPECT_NEAR((-160.0 + g.wave1) - (-g.wave3), 1.6 * (100 - c.score), 1e-3);
             EXPECT_NEAR(x1 - x3, 1.6 * (100 - c.score), 1.0);
         }
-        EXPECT_EQ(percentage(g.shown_rate), c.rate);
+        EXPECT_EQ(shown_percentage(g), c.rate);
+    }
+}
+
+TEST(PulsegaugeAnimation, EverySecondPhaseTickShowsTheRateToTheHundredthBelowIt) {
+    // Tick k of the second phase shows score x g with g = min(k / 30, score / 100): for a whole score s
+    // that is 10 s k / 3 hundredths, and s x s at most, which every tick from g = s / 100 on shows
+    // exactly (a score of 80 ends at 64.00%, not a hundredth below).
+    for (int s = 0; s <= 100; ++s) {
+        Game g = finished(static_cast<float>(s));
+        tick_to(g, FIRST_PHASE_END);
+        for (int k = 1; k <= PHASE_TICKS; ++k) {
+            game_tick(g, 0);
+            const int exact = std::min(10 * s * k / 3, s * s);
+            ASSERT_EQ(shown_percentage(g), percent_text(exact)) << "score " << s << ", tick " << k << " of the phase";
+        }
+        EXPECT_EQ(shown_percentage(g), percent_text(s * s)) << "score " << s << " at the end";
+        game_tick(g, 0);  // the final picture stays
+        EXPECT_EQ(shown_percentage(g), percent_text(s * s)) << "score " << s << " held";
+    }
+    // Scores between whole numbers end on score x score / 100, cut to the hundredth.
+    struct Case {
+        float score;
+        const char* end;
+    } const cases[] = {{99.75f, "99.50%"}, {12.5f, "1.56%"}, {50.5f, "25.50%"}, {0.5f, "0.00%"}, {10.25f, "1.05%"}};
+    for (const Case& c : cases) {
+        Game g = finished(c.score);
+        tick_to(g, FINAL_TICK);
+        EXPECT_EQ(shown_percentage(g), c.end) << "score " << c.score;
     }
 }
 
@@ -378,7 +427,7 @@ TEST(PulsegaugeAnimation, SkippingBeforeTheMusicPlaysNoMusic) {
         for (int k = 0; k < 200; ++k) music += game_tick(g, 0).sound == SOUND_RESULT_MUSIC;
         EXPECT_EQ(music, 0) << "skipped at tick " << skip_at;
         EXPECT_EQ(g.counter, FINAL_TICK);
-        EXPECT_NEAR(g.shown_rate, 64.0f, 1e-3);
+        EXPECT_EQ(shown_percentage(g), "64.00%");
     }
     // Not skipped, the music plays once.
     Game g = finished(80);
@@ -389,12 +438,12 @@ TEST(PulsegaugeAnimation, SkippingBeforeTheMusicPlaysNoMusic) {
 
 TEST(PulsegaugeReadout, PercentageKeepsTwoDecimals) {
     struct Case {
-        float rate;
+        int hundredths;
         const char* text;
-    } cases[] = {{0, "0.00%"},     {0.05f, "0.05%"},     {0.5f, "0.50%"},    {8.25f, "8.25%"},
-                 {9.99f, "9.99%"}, {10, "10.00%"},       {81, "81.00%"},     {99.99f, "99.99%"},
-                 {100, "100.00%"}, {56.25f, "56.25%"}};
-    for (const Case& c : cases) EXPECT_EQ(percentage(c.rate), c.text) << c.rate;
+    } cases[] = {{0, "0.00%"},   {5, "0.05%"},       {50, "0.50%"},     {825, "8.25%"},
+                 {999, "9.99%"}, {1000, "10.00%"},   {8100, "81.00%"},  {9999, "99.99%"},
+                 {10000, "100.00%"}, {5625, "56.25%"}, {-3, "0.00%"}};
+    for (const Case& c : cases) EXPECT_EQ(percentage(c.hundredths), c.text) << c.hundredths;
 }
 
 TEST(PulsegaugeReadout, ChronometerShowsTheTargetAndTwoScrambledFields) {
