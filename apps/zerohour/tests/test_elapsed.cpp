@@ -24,6 +24,20 @@ CalendarTime local(int year, int month, int day, int hour, int minute, int secon
     return local_calendar_time(t);
 }
 
+// The zone's offset from UTC in force at calendar time t, in seconds, as the C library reads its zone.
+std::int64_t utc_offset(CalendarTime t) {
+#ifdef _WIN32
+    __time64_t at = t;
+    std::tm wall = *_localtime64(&at);
+    return _mkgmtime64(&wall) - t;
+#else
+    std::time_t at = t;
+    std::tm wall;
+    localtime_r(&at, &wall);
+    return wall.tm_gmtoff;
+#endif
+}
+
 std::wstring tooltip(const Elapsed& e, std::size_t size = 64) {
     wchar_t buf[64];
     format_tooltip(e, buf, size);
@@ -33,6 +47,10 @@ std::wstring tooltip(const Elapsed& e, std::size_t size = 64) {
 }  // namespace
 
 TEST(Elapsed, ClockReadingsSplitIntoTheFourFields) {
+    // Each reading with the difference of the two wall-clock readings, reading minus target. The gadget
+    // counts the seconds that really passed: where the zone's offset from UTC at the reading differs from
+    // the one at the target (a daylight rule changed since 2000), the hour or so it moved is counted too,
+    // so the count is the wall-clock difference plus the target's offset minus the reading's.
     struct Case {
         const char* when;
         CalendarTime now;
@@ -49,7 +67,12 @@ TEST(Elapsed, ClockReadingsSplitIntoTheFourFields) {
         {"13 Sep 2100 06:07:08", local(2100, 9, 13, 6, 7, 8), 36524, 6, 7, 8},
         {"13 Sep 2200 00:00:09", local(2200, 9, 13, 0, 0, 9), 73048, 0, 0, 9},
     };
+    const CalendarTime target = local(2000, 9, 13, 0, 0, 0);
     for (const Case& c : cases) {
+        const std::int64_t moved = utc_offset(target) - utc_offset(c.now);
+        const std::int64_t wall = ((c.days * 24 + c.hours) * 60 + c.minutes) * 60 + c.seconds;
+        EXPECT_EQ(seconds_since_target(c.now), wall + moved) << c.when << ", the offset moved by " << moved << " s";
+        if (moved != 0) continue;  // the fields of such a reading: the split's own table below
         Elapsed e = elapsed_at(c.now);
         EXPECT_EQ(e.days, c.days) << c.when;
         EXPECT_EQ(e.hours, c.hours) << c.when;

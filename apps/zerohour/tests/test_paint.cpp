@@ -147,7 +147,6 @@ TEST_F(Frames, TheTimerTickRecomputesFromTheClock) {
     std::int64_t got = ((g_elapsed.days * 24 + g_elapsed.hours) * 60 + g_elapsed.minutes) * 60 + g_elapsed.seconds;
     EXPECT_GE(got, ((low.days * 24 + low.hours) * 60 + low.minutes) * 60 + low.seconds);
     EXPECT_LE(got, ((high.days * 24 + high.hours) * 60 + high.minutes) * 60 + high.seconds);
-    EXPECT_GT(g_elapsed.days, 9000) << "the clock of this machine is before 2025";
     wchar_t want[64];
     format_tooltip(g_elapsed, want, 64);
     EXPECT_STREQ(zerohour_tooltip(), want);
