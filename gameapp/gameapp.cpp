@@ -285,7 +285,12 @@ void _appMain::showContextMenu(HWND w, LPARAM lparam) {
     if (!IsMenu(menu)) return;
     prepareContextMenu(menu);
     // Signed: a monitor left of or above the primary one has negative screen coordinates.
-    TrackPopupMenuEx(GetSubMenu(menu, 0), TPM_VERTICAL, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), w, nullptr);
+    POINT at = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (at.x == -1 && at.y == -1) {  // Shift+F10 or the menu key: at the window's top-left corner
+        at = POINT{0, 0};
+        ClientToScreen(w, &at);
+    }
+    TrackPopupMenuEx(GetSubMenu(menu, 0), TPM_VERTICAL, at.x, at.y, w, nullptr);
     DestroyMenu(menu);
 }
 

@@ -10,6 +10,7 @@
 
 #include "gameapp.h"
 #include "testkit.h"
+#include "tests/menu_probe.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ public:
         PatBlt(target, 0, 0, client.right, client.bottom, BLACKNESS);
     }
     void command(int) override { ++commands; }
+    bool menu_offered = true;
+    bool contextMenuShown() override { return menu_offered; }
 
     bool saw(UINT m) const {
         for (const Seen& s : seen)
@@ -193,6 +196,43 @@ TEST(Skeleton, TheExitCommandClosesTheWindow) {
     PostMessageA(w, WM_COMMAND, 40033, 0);
     EXPECT_TRUE(closes(w));
     EXPECT_EQ(p.commands, 0) << "the exit command also went to the game";
+    drain();
+}
+
+TEST(Skeleton, TheContextMenuOpensAtItsPointOrFromTheKeyboardAtTheWindow) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Context Menu"), 1);
+    KillTimer(p.window, GAME_TIMER_ID);
+    POINT origin = {0, 0};
+    ClientToScreen(p.window, &origin);
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    struct Case {
+        const char* what;
+        short x, y;     // the point in lParam
+        int left, top;  // where the menu opens
+    } const cases[] = {
+        {"a point", 300, 200, 300, 200},
+        // Shift+F10 or the menu key: at the window's top-left corner, not the screen's.
+        {"the keyboard", -1, -1, origin.x, origin.y},
+        // Left of the screen's origin (a monitor on the left): kept on the screen at its left edge.
+        {"a point left of the screen", -100, 50, 0, 50},
+    };
+    for (const Case& c : cases) {
+        const menuprobe::Shown m = menuprobe::menu_opened_by(p.window, WM_CONTEXTMENU,
+                                                             reinterpret_cast<WPARAM>(p.window), MAKELPARAM(c.x, c.y));
+        ASSERT_TRUE(m.open) << c.what << ": no menu";
+        EXPECT_EQ(m.rect.left, c.left) << c.what << " (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(m.rect.top, c.top) << c.what << " (" << c.x << ", " << c.y << ")";
+        EXPECT_LT(m.rect.right, screen_w) << c.what;
+        ASSERT_EQ(m.items.size(), 1u) << c.what;
+        EXPECT_EQ(m.items[0].id, 40033u);
+        EXPECT_EQ(m.items[0].text, L"退出(&X)");
+    }
+    // The program's condition keeps it shut.
+    p.menu_offered = false;
+    EXPECT_FALSE(menuprobe::menu_opened_by(p.window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(p.window),
+                                           MAKELPARAM(300, 200)).open);
+    DestroyWindow(p.window);
     drain();
 }
 
