@@ -49,7 +49,9 @@ def release_files(build):
     for _, name, _ in programs(build):
         stripped = os.path.join(build, "release-strip", name)
         os.makedirs(os.path.dirname(stripped), exist_ok=True)
-        subprocess.run([STRIP, "--strip-all", "-o", stripped, os.path.join(build, "bin", name)], check=True)
+        # strip writes the time of day into the PE header unless told a time: the link's own, 0.
+        subprocess.run([STRIP, "--strip-all", "-o", stripped, os.path.join(build, "bin", name)], check=True,
+                       env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
         with open(stripped, "rb") as f:
             files[name] = f.read()
     with open(os.path.join(ROOT, "docs", "release", "README.txt"), encoding="utf-8") as f:
