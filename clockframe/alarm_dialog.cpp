@@ -1,23 +1,53 @@
 // The alarm dialog: two two-digit edits for the hour and the minute, "set" and "clear".
 #include "clock_frame.h"
 
+#include <string>
+
 namespace {
 const int EDIT_TEXT_CHARS = 32;
+
+// What a running dialog keeps beside its AlarmDialog: the text each edit held when it last stood, given
+// back to the edit when a change would leave a negative number in it.
+struct DialogRun {
+    AlarmDialog* dialog;
+    std::wstring held[2];  // the hour's, the minute's
+};
+
+std::wstring text_of(HWND edit) {
+    wchar_t text[EDIT_TEXT_CHARS] = L"";
+    GetWindowTextW(edit, text, EDIT_TEXT_CHARS);
+    return text;
 }
 
+// The edit's text replaced, with the caret after it, scrolled into view.
+void set_text_caret_after(HWND edit, const std::wstring& text) {
+    SetWindowTextW(edit, text.c_str());
+    const WPARAM end = text.size();
+    SendMessageW(edit, EM_SETSEL, end, end);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace
+
 INT_PTR AlarmDialog::Run(HINSTANCE instance, HWND owner) {
+    DialogRun run = {this, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CLOCK_ALARM), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+                           reinterpret_cast<LPARAM>(&run));
 }
 
 INT_PTR CALLBACK AlarmDialog::DialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<AlarmDialog*>(lparam);
+        auto* run = reinterpret_cast<DialogRun*>(lparam);
         SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-        return self ? self->OnInitDialog(dialog) : TRUE;
+        if (!run) return TRUE;
+        const INT_PTR focus = run->dialog->OnInitDialog(dialog);
+        run->held[0] = text_of(run->dialog->hourEdit);
+        run->held[1] = text_of(run->dialog->minuteEdit);
+        return focus;
     }
-    auto* self = reinterpret_cast<AlarmDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    if (!self) return FALSE;
+    auto* run = reinterpret_cast<DialogRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (!run) return FALSE;
+    AlarmDialog* self = run->dialog;
     switch (message) {
     case WM_CTLCOLORSTATIC:
         SetBkColor(reinterpret_cast<HDC>(wparam), RGB(255, 255, 255));
@@ -25,7 +55,15 @@ INT_PTR CALLBACK AlarmDialog::DialogProc(HWND dialog, UINT message, WPARAM wpara
     case WM_COMMAND: {
         const int id = LOWORD(wparam), code = HIWORD(wparam);
         if (code == EN_CHANGE && (id == IDC_ALARM_HOUR || id == IDC_ALARM_MINUTE)) {
-            self->OnEditChange(reinterpret_cast<HWND>(lparam), id == IDC_ALARM_HOUR ? ALARM_MAX_HOUR : ALARM_MAX_MINUTE);
+            HWND edit = reinterpret_cast<HWND>(lparam);
+            std::wstring& held = run->held[id == IDC_ALARM_HOUR ? 0 : 1];
+            const int maximum = id == IDC_ALARM_HOUR ? ALARM_MAX_HOUR : ALARM_MAX_MINUTE;
+            // A pasted "-1" would arm an alarm for a minute that never comes: the edit keeps its text.
+            if (alarm_edit_verdict(text_of(edit).c_str(), maximum) == EditVerdict::PutBack)
+                set_text_caret_after(edit, held);
+            else
+                self->OnEditChange(edit, maximum);
+            held = text_of(edit);  // what stands now (a text put back or cut changed it again)
             return TRUE;
         }
         if (id == IDOK || id == IDCANCEL) {
@@ -81,20 +119,12 @@ INT_PTR AlarmDialog::OnInitDialog(HWND dialog) {
 }
 
 void AlarmDialog::OnEditChange(HWND edit, int maximum) {
-    wchar_t text[EDIT_TEXT_CHARS] = L"";
-    GetWindowTextW(edit, text, EDIT_TEXT_CHARS);
-    if (!alarm_edit_refuses(text, maximum)) return;
-    text[1] = L'\0';
-    SetWindowTextW(edit, text);
-    SendMessageW(edit, EM_SETSEL, 1, 1);
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    const std::wstring text = text_of(edit);
+    if (alarm_edit_verdict(text.c_str(), maximum) == EditVerdict::CutToFirst)
+        set_text_caret_after(edit, text.substr(0, 1));
 }
 
 void AlarmDialog::ReadEdits() {
-    wchar_t text[EDIT_TEXT_CHARS] = L"";
-    GetWindowTextW(hourEdit, text, EDIT_TEXT_CHARS);
-    hour = alarm_text_value(text);
-    text[0] = L'\0';
-    GetWindowTextW(minuteEdit, text, EDIT_TEXT_CHARS);
-    minute = alarm_text_value(text);
+    hour = alarm_text_value(text_of(hourEdit).c_str());
+    minute = alarm_text_value(text_of(minuteEdit).c_str());
 }

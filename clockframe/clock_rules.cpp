@@ -55,8 +55,11 @@ int alarm_text_value(const wchar_t* text) {
     return value;
 }
 
-bool alarm_edit_refuses(const wchar_t* text, int maximum) {
-    return text && *text && alarm_text_value(text) > maximum;
+EditVerdict alarm_edit_verdict(const wchar_t* text, int maximum) {
+    const int value = alarm_text_value(text);
+    if (value < 0) return EditVerdict::PutBack;
+    if (value > maximum) return EditVerdict::CutToFirst;
+    return EditVerdict::Stands;
 }
 
 std::wstring alarm_hour_text(int hour) { return boost::lexical_cast<std::wstring>(hour); }

@@ -49,8 +49,12 @@ inline int countdown_noise_digit(int random15) { return (random15 >> 8) % 10; }
 
 // The value of an edit's text: empty, not a decimal number or out of int range all give 0.
 int alarm_text_value(const wchar_t* text);
-// True when the edit's text must be cut back to its first character (value above maximum).
-bool alarm_edit_refuses(const wchar_t* text, int maximum);
+// What an edit does with its text after a change: the text stands (also empty or not a number, which
+// read as 0); a value above maximum (a second digit that leaves the range) is cut back to its first
+// character; a negative number (only a paste brings a minus sign) is refused whole, the edit getting
+// back the text it held before.
+enum class EditVerdict { Stands, CutToFirst, PutBack };
+EditVerdict alarm_edit_verdict(const wchar_t* text, int maximum);
 // The edits' initial texts: the hour without, the minute with a leading zero.
 std::wstring alarm_hour_text(int hour);
 std::wstring alarm_minute_text(int minute);

@@ -2,6 +2,8 @@
 // clock: proposals, refusal while typing, "set" and "clear", the ring on the next tick.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,23 @@ INT_PTR run_dialog(AlarmDialog& dialog, HWND owner, std::function<void(HWND)> sc
         SendMessageW(GetDlgItem(d, button), BM_CLICK, 0, 0);
     });
     return dialog.Run(GetModuleHandleW(nullptr), owner);
+}
+
+// Unicode text on the clipboard, owned by window.
+bool put_on_clipboard(HWND window, const wchar_t* text) {
+    if (!OpenClipboard(window)) return false;
+    EmptyClipboard();
+    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text, bytes);
+        GlobalUnlock(memory);
+        put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!put) GlobalFree(memory);
+    }
+    CloseClipboard();
+    return put;
 }
 
 void look(HWND d, Seen& seen) {
@@ -92,6 +111,51 @@ TEST(AlarmDialog, TypingRefusesADigitThatLeavesTheRange) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.hour, 2);
     EXPECT_EQ(dialog.minute, 6);
+}
+
+TEST(AlarmDialog, APastedNegativeNumberIsRefusedOtherPastesReadAsThePartGives) {
+    // Each paste replaces the whole text of an edit that held the dialog's own opening text ("9", "05").
+    const struct {
+        int edit;
+        const wchar_t* pasted;  // null: the text deleted instead
+        const wchar_t* shown;
+        int caret, value;
+    } cases[] = {
+        {IDC_ALARM_MINUTE, L"-1", L"05", 2, 5},  // refused whole: the edit keeps what it held
+        {IDC_ALARM_HOUR, L"-9", L"9", 1, 9},
+        {IDC_ALARM_MINUTE, L"99", L"9", 1, 9},   // out of range: cut to the first digit, as when typed
+        {IDC_ALARM_HOUR, L"99", L"9", 1, 9},
+        {IDC_ALARM_MINUTE, L"7a", L"7a", -1, 0}, // no number: 0
+        {IDC_ALARM_HOUR, L"-", L"-", -1, 0},
+        {IDC_ALARM_MINUTE, nullptr, L"", -1, 0}, // empty: 0
+    };
+    for (const auto& c : cases) {
+        const char* what = c.pasted ? "pasted" : "deleted";
+        const std::wstring label = c.pasted ? c.pasted : L"";
+        AlarmDialog dialog(9, 5);
+        std::wstring shown;
+        DWORD selection = 0;
+        run_dialog(dialog, nullptr, [&](HWND d) {
+            HWND e = GetDlgItem(d, c.edit);
+            SendMessageW(e, EM_SETSEL, 0, -1);
+            if (c.pasted) {
+                ASSERT_TRUE(put_on_clipboard(d, c.pasted));
+                SendMessageW(e, WM_PASTE, 0, 0);
+            } else {
+                SendMessageW(e, WM_CLEAR, 0, 0);
+            }
+            shown = text_of(e);
+            selection = static_cast<DWORD>(SendMessageW(e, EM_GETSEL, 0, 0));
+        }, IDOK);
+        const bool hour = c.edit == IDC_ALARM_HOUR;
+        EXPECT_EQ(shown, c.shown) << what << " '" << label << "'";
+        if (c.caret >= 0) {
+            EXPECT_EQ(LOWORD(selection), c.caret) << what << " '" << label << "'";
+            EXPECT_EQ(HIWORD(selection), c.caret) << what << " '" << label << "'";
+        }
+        EXPECT_EQ(hour ? dialog.hour : dialog.minute, c.value) << what << " '" << label << "'";
+        EXPECT_EQ(hour ? dialog.minute : dialog.hour, hour ? 5 : 9) << "the other edit is untouched";
+    }
 }
 
 TEST(AlarmDialog, BothButtonsReadTheEditsAndEmptyOrPastedJunkIsZero) {

@@ -79,15 +79,27 @@ TEST(AlarmText, EmptyAndPastedJunkCountAsZero) {
     EXPECT_EQ(alarm_text_value(nullptr), 0);
 }
 
-TEST(AlarmText, EditsRefuseASecondDigitThatLeavesTheRange) {
-    EXPECT_TRUE(alarm_edit_refuses(L"27", ALARM_MAX_HOUR));
-    EXPECT_TRUE(alarm_edit_refuses(L"24", ALARM_MAX_HOUR));
-    EXPECT_FALSE(alarm_edit_refuses(L"23", ALARM_MAX_HOUR));
-    EXPECT_FALSE(alarm_edit_refuses(L"2", ALARM_MAX_HOUR));
-    EXPECT_FALSE(alarm_edit_refuses(L"", ALARM_MAX_HOUR));
-    EXPECT_TRUE(alarm_edit_refuses(L"60", ALARM_MAX_MINUTE));
-    EXPECT_FALSE(alarm_edit_refuses(L"59", ALARM_MAX_MINUTE));
-    EXPECT_FALSE(alarm_edit_refuses(L"x9", ALARM_MAX_MINUTE)) << "junk counts as 0";
+TEST(AlarmText, EditsCutAnOutOfRangeSecondDigitAndPutBackANegativeNumber) {
+    using V = EditVerdict;
+    const struct {
+        const wchar_t* text;
+        int maximum;
+        EditVerdict verdict;
+    } cases[] = {
+        {L"27", ALARM_MAX_HOUR, V::CutToFirst}, {L"24", ALARM_MAX_HOUR, V::CutToFirst},
+        {L"99", ALARM_MAX_HOUR, V::CutToFirst}, {L"23", ALARM_MAX_HOUR, V::Stands},
+        {L"2", ALARM_MAX_HOUR, V::Stands},      {L"", ALARM_MAX_HOUR, V::Stands},
+        {L"60", ALARM_MAX_MINUTE, V::CutToFirst}, {L"59", ALARM_MAX_MINUTE, V::Stands},
+        {L"x9", ALARM_MAX_MINUTE, V::Stands},   // junk reads 0
+        {L"7a", ALARM_MAX_MINUTE, V::Stands},
+        {L"-1", ALARM_MAX_MINUTE, V::PutBack},  // a minute that never comes
+        {L"-9", ALARM_MAX_HOUR, V::PutBack},
+        {L"-", ALARM_MAX_HOUR, V::Stands},      // a lone sign is no number: 0
+        {L"-0", ALARM_MAX_HOUR, V::Stands},     // reads 0, not negative
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(alarm_edit_verdict(c.text, c.maximum)), static_cast<int>(c.verdict))
+            << "text '" << c.text << "', maximum " << c.maximum;
     EXPECT_EQ(alarm_hour_text(0), L"0");
     EXPECT_EQ(alarm_hour_text(10), L"10");
     EXPECT_EQ(alarm_minute_text(0), L"00");
