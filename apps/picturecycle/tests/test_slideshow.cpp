@@ -160,13 +160,58 @@ TEST(EffectsSwitch, TheEffectIndexKeepsChangingWhileEffectsAreOffAndOnResumesInP
     while (indexes.size() < 4)
         if (r.tick()) indexes.push_back(r.show.effect_index);
     EXPECT_EQ(indexes, (std::vector<int>{6, 1, 6, 5}));
-    // Switching on in the middle of a cut hands its step count to the split: past step 9 it holds.
+    // Switching on in the middle of a cut hands its step count to the split: past step 9 it holds,
+    // drawing no strips over the picture the cut put there (a restart would black it out and grow two
+    // strips from its edges).
     r.show.display_ms = DISPLAY_FAST;
     for (int i = 0; i < 12; ++i) r.tick();
+    const int step = r.show.show.state.step, picture = r.show.picture_index;
     r.show.effects_on = true;
     EXPECT_EQ(r.show.current_effect(), pixweave::EFFECT_SPLIT);
     EXPECT_FALSE(r.tick());
+    EXPECT_EQ(r.show.show.state.step, step + 1);
     EXPECT_EQ(r.show.show.state.exit_mark, 0);
+    EXPECT_TRUE(r.shows_whole(picture));
+}
+
+TEST(EffectsSwitch, OnCarriesTheRunningShowOnInTheStoredEffectsPhase) {
+    // A cut runs with effects off; switched on, the next tick is the stored effect's step s + 1 of the
+    // same show, drawn as that step draws. Picture 129 here is red 1, green 200, blue 200.
+    const struct {
+        const char* what;
+        int display_ms, ticks_off, effect_index;
+        std::uint32_t inside;  // the whole picture area after the tick
+    } cases[] = {
+        // the fade's step 5 is 95 - 5 * 5 = 70 percent dark: 200 - 140 = 60 (a restart: 95, 10)
+        {"into the fade's entry at step 5", DISPLAY_FAST, 5, 1, 0x013c3cu},
+        // past step 9 the split holds and draws nothing over the picture
+        {"into the split's hold at step 12", DISPLAY_FAST, 12, 5, 0x01c8c8u},
+        // a hold of 0 ends at the cut's check in step 1, so step 2 is the fade's first exit step:
+        // 5 percent dark, 200 - 10 = 190
+        {"into the fade's exit at step 2", 0, 2, 1, 0x01bebeu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.show.display_ms = c.display_ms;
+        r.show.effects_on = false;
+        for (int i = 0; i < c.ticks_off; ++i) ASSERT_FALSE(r.tick());
+        ASSERT_EQ(r.show.show.state.step, c.ticks_off);
+        r.show.effects_on = true;
+        r.show.effect_index = c.effect_index;
+        EXPECT_FALSE(r.tick());
+        EXPECT_EQ(r.show.show.state.step, c.ticks_off + 1) << "the show goes on, not from its start";
+        EXPECT_EQ(r.show.picture_index, 0);
+        int wrong = 0;
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) {
+                bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
+                if (r.at(x, y) != (in ? c.inside : 0x806040u) && wrong++ == 0)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << r.at(x, y) << ", expected "
+                                  << (in ? c.inside : 0x806040u);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(DisplayTime, CommandsAndCheckMarks) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -129,10 +130,57 @@ TEST_F(FrameTest, FramesPicture129SharpAtTheMosaicsStepNineAndHoldsIt) {
 }
 
 TEST_F(FrameTest, EachShowDrawsInsideTheFrame) {
-    // The looks of the README: each show caught part way, on a picture that suits it.
-    const struct { const char* name; int effect, picture, steps; bool exit; } looks[] = {
-        {"fade", 1, 7, 10, false},   {"slide", 2, 6, 5, false}, {"slide-left", 3, 5, 6, false},
-        {"wipe", 4, 16, 6, false},   {"split", 5, 10, 6, true},  {"mosaic-out", 6, 21, 7, true},
+    // The looks of the README: each show caught part way, on a picture that suits it, and what that step
+    // puts in the picture area, from the shows' numbers. (i, j) is a pixel of the picture area and p the
+    // bitmap; the slides move 280 / 10 = 28 a step, the wipe 240 / 10 = 24, the split 240 / 20 = 12.
+    using Look = std::function<std::uint32_t(const testkit::Canvas& p, int i, int j)>;
+    auto darkened = [](int k) {
+        return Look([k](const testkit::Canvas& p, int i, int j) {
+            std::uint32_t c = p.pixel(i, j), out = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                int v = (c >> shift) & 0xff;
+                out |= std::uint32_t(v - v * k / 100) << shift;
+            }
+            return out;
+        });
+    };
+    // The picture with its left edge at column `left` of the area, showing only left of column `to`;
+    // black elsewhere.
+    auto placed = [](int left, int to) {
+        return Look([=](const testkit::Canvas& p, int i, int j) {
+            return i < to && i - left >= 0 && i - left < PICTURE_W ? p.pixel(i - left, j) : 0u;
+        });
+    };
+    auto strips = [](int half) {
+        return Look([=](const testkit::Canvas& p, int i, int j) {
+            return i < half || i >= PICTURE_W - half ? p.pixel(i, j) : 0u;
+        });
+    };
+    auto blocks = [](int n) {
+        return Look([=](const testkit::Canvas& p, int i, int j) {
+            // the block's running blend, channel by channel: its top-left pixel, then column offsets
+            // outside and row offsets inside, each stopping at the picture's edge
+            int bx = i / n * n, by = j / n * n, ch[3];
+            for (int c = 0; c < 3; ++c) ch[c] = (p.pixel(bx, by) >> (8 * c)) & 0xff;
+            for (int u = 1; u < n && bx + u < PICTURE_W; ++u)
+                for (int v = 1; v < n && by + v < PICTURE_H; ++v)
+                    for (int c = 0; c < 3; ++c) ch[c] = (ch[c] + int((p.pixel(bx + u, by + v) >> (8 * c)) & 0xff)) / 2;
+            return std::uint32_t(ch[0]) | std::uint32_t(ch[1]) << 8 | std::uint32_t(ch[2]) << 16;
+        });
+    };
+    const struct { const char* name; int effect, picture, steps; bool exit; Look look; } looks[] = {
+        // steps 0-9 of the fade: step 9 is 95 - 45 = 50 percent dark
+        {"fade", 1, 7, 10, false, darkened(50)},
+        // from -240, step 4 at -240 + 5 * 28 = -100
+        {"slide", 2, 6, 5, false, placed(-120, PICTURE_W)},
+        // from 280, step 5 at 280 - 6 * 28 = 112, 92 columns into the area
+        {"slide-left", 3, 5, 6, false, placed(92, PICTURE_W)},
+        // step 5 uncovers 6 * 24 = 144 columns from the left
+        {"wipe", 4, 16, 6, false, placed(0, 144)},
+        // six exit steps shrink each strip from 120 to 48
+        {"split", 5, 10, 6, true, strips(48)},
+        // the exit's seventh step draws blocks of 7
+        {"mosaic-out", 6, 21, 7, true, blocks(7)},
     };
     for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
@@ -144,9 +192,19 @@ TEST_F(FrameTest, EachShowDrawsInsideTheFrame) {
             while (g().show.show.state.exit_mark == 0) ticks(1);
         }
         ticks(look.steps);
+        ASSERT_EQ(g().show.picture_index, look.picture) << "the show is still running";
         auto c = painted();
         EXPECT_TRUE(frame_intact(*c));
-        EXPECT_FALSE(shows_picture(*c, look.picture)) << "caught part way";
+        auto pic = resource(PICTURE_IDS[look.picture]);
+        int wrong = 0;
+        for (int j = 0; j < PICTURE_H; ++j)
+            for (int i = 0; i < PICTURE_W; ++i) {
+                std::uint32_t want = look.look(*pic, i, j), got = c->pixel(PICTURE_X + i, PICTURE_Y + j);
+                if (got != want && wrong++ == 0)
+                    ADD_FAILURE() << "area pixel (" << i << ", " << j << ") is " << std::hex << got << ", expected "
+                                  << want;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels of the picture area that are not this step's";
         EXPECT_TRUE(c->save_bmp(testkit::screenshot_path(std::string("picturecycle-") + look.name)));
     }
 }
