@@ -2,9 +2,11 @@
 // shake, explosions, a scripted player through all four stages, the key table, the pacer and the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "blocks_game.h"
@@ -111,7 +113,9 @@ TEST_F(Rules, NewGameStartsStageOneResting) {
 
 TEST_F(Rules, BrickBounceTable) {
     const int b = 5 * GRID + 10, x = cell_x(b), y = cell_y(b);
-    enum { KEEP = 99, LEFT3 = 100, RIGHT2 = 101 };  // LEFT3: rand % 3 - 4; RIGHT2: 3 + rand % 2
+    // From seed 777 the draws are 2575 (the tile chance: 2575 % 7 = 6, no drop) and then 3391 for the
+    // bounce: rand % 3 - 4 = -3 and 3 + rand % 2 = 4.
+    enum { KEEP = 99, LEFT3 = -3, RIGHT2 = 4 };
     struct Case {
         const char* where;
         int bx, by;       // ball position after the move
@@ -136,11 +140,8 @@ TEST_F(Rules, BrickBounceTable) {
         only_bricks({b});
         ball_lands_at(c.bx, c.by, 2, 4);
         seed_random_b(777);
-        next_random_b();  // the tile-drop draw comes first
-        const int r = next_random_b();
-        seed_random_b(777);
         tick(g);
-        const int dx = c.want_dx == KEEP ? 2 : c.want_dx == LEFT3 ? r % 3 - 4 : c.want_dx == RIGHT2 ? 3 + r % 2 : c.want_dx;
+        const int dx = c.want_dx == KEEP ? 2 : c.want_dx;
         const int dy = c.want_dy == KEEP ? 4 : c.want_dy;
         EXPECT_FALSE(g.brick_alive[b]) << c.where;
         EXPECT_EQ(g.ball_dx, dx) << c.where;
@@ -149,39 +150,31 @@ TEST_F(Rules, BrickBounceTable) {
     }
 }
 
-TEST_F(Rules, TwoBricksInOneTickBothBreakAndTheLaterBounceStands) {
-    const int a = 6 * GRID + 8, b = a + 2, x = cell_x(a), y = cell_y(a);
+// Two bricks in different rows and columns, both under the ball: A in row 6, column 10, and B in row 7,
+// column 8. The visit goes row by row, so A breaks first although its column comes later, and B's bounce
+// is the one that stands. From seed 12 the draws are 77, 5628, 6232, 29052, 1558, 26150: A's tile chance
+// (77 % 7 = 0, a drop), its tile (i = 5628 % 5 = 3, j = 6232 % 4 = 0: tile 12), A's bounce (the ball is
+// left of A: dx = 29052 % 3 - 4 = -4), B's tile chance (1558 % 7 = 4, none), B's bounce (right of and
+// above B: dx = 3 + 26150 % 2 = 3, dy = -3).
+TEST_F(Rules, TwoBricksInOneTickBreakInRowMajorOrderAndTheLaterBounceStands) {
+    const int a = 6 * GRID + 10, b = 7 * GRID + 8;
     only_bricks({a, b});
     g.drop_counter = 0;
-    ball_lands_at(x + 13, y + 10, 2, -4);  // spans the gap: right of and below a, left of and below b
-    seed_random_b(4242);
-    int r[8];
-    for (int& v : r) v = next_random_b();
-    seed_random_b(4242);
+    ball_lands_at(155, 110, 2, 4);  // centre (165, 120): A's centre is (179, 117), B's (149, 132)
+    seed_random_b(12);
     tick(g);
     EXPECT_FALSE(g.brick_alive[a]);
     EXPECT_FALSE(g.brick_alive[b]);
-    EXPECT_EQ(count(SFX_BRICK), 2);
-    EXPECT_TRUE(g.explosion_active[0] && g.explosion_active[1]);
-    EXPECT_EQ(g.explosion_x[0], x - 10);
-    EXPECT_EQ(g.explosion_x[1], x + 30 - 10);
+    EXPECT_EQ(heard, (std::vector<int>{SFX_BRICK, SFX_PANEL, SFX_BRICK})) << "A's tile drop comes between the hits";
+    EXPECT_EQ(g.explosion_x[0], 172 - 10) << "slot 0 is A's";
+    EXPECT_EQ(g.explosion_y[0], 110 - 10);
+    EXPECT_EQ(g.explosion_x[1], 142 - 10) << "slot 1 is B's";
+    EXPECT_EQ(g.explosion_y[1], 125 - 10);
     EXPECT_EQ(g.explosion_cursor, 2);
-    // Each hit draws its tile chance (and, on a 0 below the limit, i and j of the tile) before its bounce.
-    int n = 0, drops = 0;
-    auto hit = [&] {
-        if (r[n++] % 7 == 0) {
-            drops++;
-            n += 2;  // no tile is falling yet, so the first draw is taken
-        }
-    };
-    hit();
-    n++;  // a's bounce
-    hit();
-    const int later = r[n];
-    EXPECT_EQ(g.ball_dx, later % 3 - 4) << "b's bounce (left and below) must stand";
-    EXPECT_EQ(g.ball_dy, 3);
-    EXPECT_EQ(count(SFX_PANEL), drops);
-    EXPECT_EQ(g.drop_counter, drops);
+    EXPECT_EQ(g.ball_dx, 3) << "B's bounce must stand";
+    EXPECT_EQ(g.ball_dy, -3);
+    for (int k = 0; k < TILE_COUNT; ++k) EXPECT_EQ(g.tile_falling[k], k == 12) << "tile " << k;
+    EXPECT_EQ(g.drop_counter, 1);
 }
 
 TEST_F(Rules, PaddleOffsetTable) {
@@ -330,6 +323,135 @@ TEST_F(Rules, ShakeReturnsEveryPositionExactly) {
         if (!g.brick_alive[i]) continue;
         EXPECT_EQ(g.brick_x[i], bx[i]) << "brick " << i;
         EXPECT_EQ(g.brick_y[i], by[i]) << "brick " << i;
+    }
+}
+
+// After a hit the shake runs in that tick and the next 14, each with its own offset rand % 7 - 3, and ends
+// in the 16th. From seed 12 the hit tick draws 77 (the tile chance; no drop at counter 9), then each shake
+// step one of 5628, 6232, 29052, 1558, 26150, 12947, 29926, 11981, 22371, 4078, 28629, 4665, 2229, 24699,
+// 27370.
+TEST_F(Rules, TheShakeLasts15TicksWithOffsetsFromMinus3To3) {
+    const int b = 10 * GRID + 10, spare = 0;
+    only_bricks({b});
+    ball_lands_at(169, 155, 2, 4);  // straight above b's centre: dy := -3 without a draw
+    seed_random_b(12);
+    const int offsets[15] = {-3, -1, -1, 1, 2, 1, -2, 1, 3, 1, 3, 0, 0, 0, -3};
+    for (int t = 0; t < 15; ++t) {
+        tick(g);
+        EXPECT_EQ(g.shaking, 1) << "tick " << t;
+        EXPECT_EQ(g.shake_offset, offsets[t]) << "tick " << t;
+        EXPECT_EQ(g.tile_x[0], 267 + offsets[t]) << "tick " << t;
+        EXPECT_EQ(g.tile_y[19], 17 + offsets[t]) << "tick " << t;
+        EXPECT_EQ(g.brick_x[spare], 22 - offsets[t]) << "tick " << t;
+        EXPECT_EQ(g.brick_y[spare], 20 - offsets[t]) << "tick " << t;
+    }
+    EXPECT_FALSE(g.brick_alive[b]);
+    tick(g);
+    EXPECT_EQ(g.shaking, 0);
+    EXPECT_EQ(g.shake_offset, 0);
+    EXPECT_EQ(g.tile_x[0], 267);
+    EXPECT_EQ(g.brick_x[spare], 22);
+    EXPECT_EQ(next_random_b(), 3081) << "the tick that ends the shake draws nothing";
+}
+
+// A falling tile moves by its speed, which starts at 1 and grows by 1 each tick; past the window's
+// bottom (460) it stops there.
+TEST_F(Rules, AFallingTileStartsAtSpeedOneAndGainsOneEachTick) {
+    g.state = PLAYING;  // the ball rests on the paddle, far from every brick
+    g.tile_falling[0] = 1;
+    struct Case {
+        int after, y;
+    } cases[] = {{1, 324}, {2, 326}, {3, 329}, {4, 333}, {10, 378}, {16, 459}, {17, 460}};
+    int ticks = 0;
+    for (const Case& c : cases) {
+        while (ticks < c.after) tick(g), ++ticks;
+        EXPECT_EQ(g.tile_y[0], c.y) << "after " << c.after << " ticks";
+        EXPECT_EQ(g.tile_x[0], 267) << "after " << c.after << " ticks";
+        EXPECT_EQ(g.tile_falling[0], c.after < 17) << "after " << c.after << " ticks";
+    }
+    tick(g);
+    EXPECT_EQ(g.tile_y[0], 460) << "a parked tile stays";
+    EXPECT_EQ(g.tile_y[1], 221) << "its neighbour never moved";
+}
+
+// The spin frame flips once the spin counter exceeds 6 - |dx|: every 3 ticks at a speed of 4, every 4
+// at 3, every 5 at 2, in either direction; a ball resting on the paddle does not spin.
+TEST_F(Rules, TheBallSpinsFasterTheFasterItMovesSideways) {
+    struct Case {
+        int dx, launched;
+        const char* frames;  // the spin frame after each of 12 ticks
+    } cases[] = {
+        {4, 1, "001110001110"}, {-4, 1, "001110001110"}, {3, 1, "000111100001"}, {-3, 1, "000111100001"},
+        {-2, 1, "000011111000"}, {-4, 0, "000000000000"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        only_bricks({});
+        g.launched = c.launched;
+        g.state = PLAYING;
+        ball_lands_at(150, 250, c.dx, 0);  // level, far from bricks, walls and the paddle
+        std::string got;
+        for (int t = 0; t < 12; ++t) {
+            tick(g);
+            got += static_cast<char>('0' + g.spin_frame);
+        }
+        EXPECT_EQ(got, c.frames) << "dx " << c.dx << (c.launched ? "" : ", resting");
+    }
+}
+
+// A brick hit whose chance draw is 0 knocks a tile loose while at most 8 drops have been made. The tile
+// is drawn again (i, then j) while the one drawn is already falling. From seed 12: 77 (77 % 7 = 0), then
+// the tiles 4 * (5628 % 5) + 6232 % 4 = 12, 4 * (29052 % 5) + 1558 % 4 = 10, 4 * (26150 % 5) + 12947 % 4
+// = 3.
+TEST_F(Rules, PlayDropsATileWhileNineAreNotMadeAndRedrawsUntilAStandingOne) {
+    struct Case {
+        int drops_before;
+        std::vector<int> falling;  // already falling
+        int dropped;               // the tile that starts falling, -1 none
+    } cases[] = {
+        {0, {}, 12}, {8, {}, 12}, {9, {}, -1}, {12, {}, -1}, {3, {12}, 10}, {3, {12, 10}, 3},
+    };
+    const int b = 10 * GRID + 10;
+    for (const Case& c : cases) {
+        SetUp();
+        only_bricks({b});
+        g.drop_counter = static_cast<std::int16_t>(c.drops_before);
+        for (int k : c.falling) g.tile_falling[k] = 1;
+        ball_lands_at(169, 155, 2, 4);
+        seed_random_b(12);
+        tick(g);
+        for (int k = 0; k < TILE_COUNT; ++k) {
+            const bool was = std::find(c.falling.begin(), c.falling.end(), k) != c.falling.end();
+            EXPECT_EQ(g.tile_falling[k] != 0, was || k == c.dropped) << "tile " << k << ", drops " << c.drops_before;
+        }
+        EXPECT_EQ(g.drop_counter, c.drops_before + (c.dropped >= 0)) << "drops " << c.drops_before;
+        EXPECT_EQ(count(SFX_PANEL), c.dropped >= 0 ? 1 : 0) << "drops " << c.drops_before;
+    }
+}
+
+// At stage clear each tick draws one tile; one already falling is drawn again until a standing one comes
+// while fewer than 19 drops have been made, and from 19 on that tick drops nothing. From seed 12 the
+// tiles drawn are 4 * (77 % 5) + 5628 % 4 = 8, then 8 again (6232, 29052), then 4 * (1558 % 5) +
+// 26150 % 4 = 14.
+TEST_F(Rules, ClearDropsOneTileATickAndRedrawsOnlyBelowNineteenDrops) {
+    struct Case {
+        int drops_before;
+        bool eight_falling;
+        int dropped;
+    } cases[] = {{5, false, 8}, {25, false, 8}, {18, true, 14}, {0, true, 14}, {19, true, -1}, {30, true, -1}};
+    for (const Case& c : cases) {
+        SetUp();
+        g.state = STAGE_CLEAR;
+        g.result_showing = 1;
+        g.drop_counter = static_cast<std::int16_t>(c.drops_before);
+        g.tile_falling[8] = c.eight_falling;
+        seed_random_b(12);
+        tick(g);
+        for (int k = 0; k < TILE_COUNT; ++k)
+            EXPECT_EQ(g.tile_falling[k] != 0, (k == 8 && c.eight_falling) || k == c.dropped)
+                << "tile " << k << ", drops " << c.drops_before;
+        EXPECT_EQ(g.drop_counter, c.drops_before + (c.dropped >= 0)) << "drops " << c.drops_before;
+        EXPECT_EQ(g.state_timer, 1);
     }
 }
 
@@ -548,6 +670,71 @@ TEST_F(Rules, NextStageWaitsForTheHeldButtonAtTimer200) {
     for (int t = 0; t < 300; ++t) tick(g);
     EXPECT_EQ(g.state, STAGE_CLEAR);
     EXPECT_EQ(g.level, 1);
+}
+
+// Lives are not restored between stages, nor after stage 4 when stage 1 comes again.
+TEST_F(Rules, TheNextStageKeepsTheLivesLeft) {
+    struct Case {
+        int level, lives, next_level;
+    } cases[] = {{0, 1, 1}, {1, 0, 2}, {2, 2, 3}, {3, 0, 0}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        g.level = static_cast<std::int16_t>(c.level);
+        g.lives = static_cast<std::int16_t>(c.lives);
+        g.state = STAGE_CLEAR;
+        g.result_showing = 1;
+        g.state_timer = CLEAR_TICKS;
+        ASSERT_TRUE(mouse_press(g, 300, 400));
+        tick(g);
+        EXPECT_EQ(g.state, STAGE_START) << "stage " << c.level + 1;
+        EXPECT_EQ(g.level, c.next_level) << "stage " << c.level + 1;
+        EXPECT_EQ(g.lives, c.lives) << "stage " << c.level + 1;
+    }
+}
+
+// A press held on the restart button's rectangle outside the game-over screen is taken (no drag) and
+// changes nothing: the game runs exactly as it does without it.
+TEST_F(Rules, APressHeldOnTheRestartRectangleDuringPlayOrStartChangesNothing) {
+    struct Case {
+        const char* when;
+        int state, timer;
+    } cases[] = {{"play", PLAYING, 0}, {"start", STAGE_START, 380}, {"start's end", STAGE_START, 400}};
+    for (const Case& c : cases) {
+        SetUp();
+        g.state = static_cast<std::int16_t>(c.state);
+        g.state_timer = static_cast<std::int16_t>(c.timer);
+        g.lives = 1;
+        g.launched = 1;  // as if Space were pressed in the first tick of play
+        g.paddle_x = 60;  // the ball goes up and left from x 78, through the bricks, and is soon lost
+        g.ball_x = 78;
+        BlocksGame alone;
+        std::memcpy(&alone, &g, sizeof g);
+        ASSERT_TRUE(mouse_press(g, 172, 250)) << c.when;
+        BlocksGame pressed;
+        std::memcpy(&pressed, &g, sizeof g);
+        bool played = false;
+        for (BlocksGame* run : {&alone, &pressed}) {
+            seed_random_b(5);
+            heard.clear();
+            for (int t = 0; t < 600; ++t) {
+                tick(*run);
+                played |= run->state == PLAYING && run->launched && run->ball_y < 300;
+            }
+        }
+        EXPECT_TRUE(played) << c.when << ": the ball never went up the court";
+        EXPECT_LT(alone.bricks_left, 73) << c.when << ": the ball broke no brick";
+        EXPECT_EQ(pressed.restart_requested, 1) << c.when;
+        EXPECT_EQ(pressed.state, alone.state) << c.when;
+        EXPECT_EQ(pressed.lives, alone.lives) << c.when;
+        EXPECT_EQ(pressed.bricks_left, alone.bricks_left) << c.when;
+        EXPECT_EQ(pressed.ball_x, alone.ball_x) << c.when;
+        EXPECT_EQ(pressed.ball_y, alone.ball_y) << c.when;
+        EXPECT_EQ(pressed.state_timer, alone.state_timer) << c.when;
+        pressed.restart_requested = alone.restart_requested;
+        pressed.mouse_x = alone.mouse_x;
+        pressed.mouse_y = alone.mouse_y;
+        EXPECT_EQ(std::memcmp(&pressed, &alone, sizeof alone), 0) << c.when << ": the games differ";
+    }
 }
 
 TEST_F(Rules, ClearDropsEveryTileWithinAFewSeconds) {
