@@ -57,12 +57,6 @@ void free_gadget_bitmaps() {
     g_shell.surface_bitmap = nullptr;
 }
 
-void tray_set_tip(const wchar_t* text) {
-    // Bounded copy: at most 63 characters and always terminated.
-    wcsncpy(g_shell.icon.szTip, text ? text : L"", GADGET_TIP_CHARS - 1);
-    g_shell.icon.szTip[GADGET_TIP_CHARS - 1] = L'\0';
-}
-
 static bool live_tooltip() { return g_shell.desc->tooltip_mode != TOOLTIP_FIXED && g_shell.desc->gadget_tooltip; }
 
 // The tip for the icon being added (adding) or for a later refresh.
@@ -76,32 +70,13 @@ static const wchar_t* tooltip_text(bool adding) {
     return title;
 }
 
-bool tray_add(HWND window) {
-    NOTIFYICONDATAW& n = g_shell.icon;
-    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    n.hWnd = window;
-    n.uID = TRAY_ICON_ID;
-    n.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    n.uCallbackMessage = WM_TRAYNOTIFY;
-    n.hIcon = LoadIconA(g_shell.instance, "MYICON");
-    tray_set_tip(tooltip_text(true));
-    return Shell_NotifyIconW(NIM_ADD, &n) != FALSE;
+bool tray_add() {
+    TrayIcon& icon = g_shell.icon;
+    if (!icon.shown) icon.set_tip(tooltip_text(true));
+    return icon.hide_window();
 }
 
-void tray_modify() {
-    NOTIFYICONDATAW& n = g_shell.icon;
-    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    n.uFlags = NIF_TIP;
-    tray_set_tip(tooltip_text(false));
-    Shell_NotifyIconW(NIM_MODIFY, &n);
-}
-
-static void tray_delete() { Shell_NotifyIconW(NIM_DELETE, &g_shell.icon); }
-
-UINT taskbar_created_message() {
-    static UINT message = RegisterWindowMessageA("TaskbarCreated");
-    return message;
-}
+void tray_modify() { g_shell.icon.modify_tip(tooltip_text(false)); }
 
 void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* lines, int count) {
     HFONT font = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
@@ -141,12 +116,8 @@ HMENU load_tray_menu() { return LoadMenuA(g_shell.instance, "TASKTRAYMENU"); }
 
 static void track_menu(HWND window, HMENU menu) {
     if (!menu) return;
-    POINT cursor = {0, 0};
-    // Without a cursor position the menu opens at the window's client origin, never at an unset point.
-    if (!GetCursorPos(&cursor)) {
-        cursor.x = cursor.y = 0;
-        ClientToScreen(window, &cursor);
-    }
+    // Without a cursor position the menu opens at the window, never at an unset point.
+    POINT cursor = g_shell.icon.menu_point();
     SetForegroundWindow(window);
     TrackPopupMenu(GetSubMenu(menu, 0), TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window, nullptr);
     DestroyMenu(menu);
@@ -155,15 +126,10 @@ static void track_menu(HWND window, HMENU menu) {
 static void on_command(HWND window, int command) {
     switch (command) {
     case IDM_TRAY:
-        // Hidden only with an icon to bring it back.
-        if (!tray_add(window)) break;
-        ShowWindow(window, SW_HIDE);
-        g_shell.in_tray = 1;
+        tray_add();  // hidden only with an icon to bring it back
         break;
     case IDM_RESTORE:
-        tray_delete();
-        ShowWindow(window, SW_SHOWNORMAL);
-        g_shell.in_tray = 0;
+        g_shell.icon.restore_window();
         break;
     case IDM_HALF_TRANSPARENT:
         g_shell.half_transparent = !g_shell.half_transparent;
@@ -200,15 +166,13 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         int y = (GetSystemMetrics(SM_CYSCREEN) - d->height) / 2;
         MoveWindow(window, x, y, d->width, d->height, TRUE);
         SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        g_shell.icon.fill(NOTIFYICONDATAW_V1_SIZE, window, TRAY_ICON_ID, WM_TRAYNOTIFY,
+                          LoadIconA(g_shell.instance, "MYICON"), L"");
         d->gadget_create(window);
         return 0;
     }
     case WM_DESTROY:
-        // Whatever led here, no icon is left behind.
-        if (g_shell.in_tray) {
-            tray_delete();
-            g_shell.in_tray = 0;
-        }
+        g_shell.icon.remove();  // whatever led here, no icon is left behind
         d->gadget_destroy();
         KillTimer(window, GADGET_TIMER_ID);
         PostQuitMessage(0);
@@ -217,10 +181,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         on_paint(window);
         return 0;
     case WM_CLOSE:
-        if (g_shell.in_tray) {
-            tray_delete();
-            g_shell.in_tray = 0;
-        }
+        g_shell.icon.remove();
         DestroyWindow(window);
         return 0;
     case WM_COMMAND:
@@ -230,7 +191,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         if (wparam != GADGET_TIMER_ID || d->timer_delivery != TIMER_WM_TIMER) break;
         d->gadget_tick(0);
         InvalidateRect(window, nullptr, FALSE);
-        if (live_tooltip() && g_shell.in_tray == 1) tray_modify();
+        if (live_tooltip() && g_shell.in_tray) tray_modify();
         return 0;
     case WM_LBUTTONDOWN:
         if (d->gadget_click && d->gadget_click(window)) return 0;
@@ -241,22 +202,16 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
     case WM_TRAYNOTIFY:
         if (wparam != TRAY_ICON_ID) return 0;
-        if (lparam == WM_LBUTTONDBLCLK) {
-            g_shell.in_tray = 0;
-            tray_delete();
-            ShowWindow(window, SW_SHOWNORMAL);
-        } else if (lparam == WM_RBUTTONDOWN) {
+        if (lparam == WM_LBUTTONDBLCLK)
+            g_shell.icon.restore_window();
+        else if (lparam == WM_RBUTTONDOWN) {
             track_menu(window, load_tray_menu());
         }
         return 0;
     default:
-        // A new taskbar (the shell restarted) has none of the old icons: add ours again, or show the
-        // window when that fails, so that it is never hidden without an icon.
-        if (message == taskbar_created_message() && g_shell.in_tray) {
-            if (!tray_add(window)) {
-                ShowWindow(window, SW_SHOWNORMAL);
-                g_shell.in_tray = 0;
-            }
+        // A new taskbar (the shell restarted): the icon again, or the window shown.
+        if (message == TrayIcon::taskbar_created_message()) {
+            g_shell.icon.taskbar_created();
             return 0;
         }
         break;
@@ -267,7 +222,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
 HWND gadget_create_window(const GadgetDesc* desc, HINSTANCE instance) {
     g_shell.desc = desc;
     g_shell.instance = instance;
-    g_shell.in_tray = 0;
+    g_shell.icon.remove();
     g_shell.half_transparent = 0;
     g_shell.topmost = 0;
     WNDCLASSEXA wc = {};

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/tray_icon.h"
+
 enum {
     IDM_TRAY = 1000,
     IDM_RESTORE = 1001,
@@ -45,10 +47,10 @@ struct GadgetDesc {
 struct ShellState {
     const GadgetDesc* desc;
     HINSTANCE instance;
-    int in_tray;
     int half_transparent;
     int topmost;
-    NOTIFYICONDATAW icon;  // used with cbSize NOTIFYICONDATAW_V1_SIZE
+    TrayIcon icon;                      // the record in its first form (NOTIFYICONDATAW_V1_SIZE)
+    const bool& in_tray = icon.shown;   // hidden, with the icon shown
     RECT client;
     HBITMAP bitmaps[GADGET_MAX_BITMAPS];
     HDC surface_dc;
@@ -73,13 +75,11 @@ void load_bitmaps_of(const GadgetDesc* desc, HINSTANCE instance);
 // Selects bitmap `index` of the array into source; false (and nothing selected) when it did not load, so
 // that the caller skips its copies: a bitmap that did not load draws nothing.
 bool use_gadget_bitmap(HDC source, int index);
-// Adds the notification icon; false when the notification area refused it.
-bool tray_add(HWND window);
+// Shows the notification icon (the tip as the desc's tooltip mode gives it) and hides the window behind
+// it; false, and the window left shown, when the notification area refused the icon.
+bool tray_add();
+// The live tip onto the shown icon.
 void tray_modify();
-// The message a new taskbar broadcasts ("TaskbarCreated").
-UINT taskbar_created_message();
-// Copies text into the icon record's tip, bounded to GADGET_TIP_CHARS - 1 characters.
-void tray_set_tip(const wchar_t* text);
 // The loaded menu ("POPUPMENU" with the check marks set, or "TASKTRAYMENU"); the caller destroys it.
 HMENU load_window_menu();
 HMENU load_tray_menu();

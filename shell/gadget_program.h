@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/tests/tray_checks.h"
 #include "gadget.h"
 #include "gadget_storm.h"
 #include "testkit.h"
@@ -31,32 +32,29 @@ inline void expect_centred_popup(HWND w, int width, int height, const char* titl
     EXPECT_TRUE(ex & WS_EX_LAYERED);
 }
 
-inline void command(HWND w, int id) {
+// Posts a menu command and waits until the window shows its effect.
+template <class F> bool command_shows(HWND w, int id, F effect) {
     PostMessageA(w, WM_COMMAND, id, 0);
-    testkit::pump(150);
+    return testkit::wait_for(effect, 5000);
 }
+
+inline BYTE alpha_of(HWND w) {
+    BYTE alpha = 0;
+    GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
+    return alpha;
+}
+
+inline bool is_topmost(HWND w) { return (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 // Half transparency and always-on-top toggle and come back; to the tray and back in place.
 inline void expect_menu_commands_work(HWND w) {
-    BYTE alpha = 0;
-    command(w, IDM_HALF_TRANSPARENT);
-    GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
-    EXPECT_EQ(alpha, 128);
-    command(w, IDM_HALF_TRANSPARENT);
-    GetLayeredWindowAttributes(w, nullptr, &alpha, nullptr);
-    EXPECT_EQ(alpha, 255);
-    command(w, IDM_TOPMOST);
-    EXPECT_TRUE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    command(w, IDM_TOPMOST);
-    EXPECT_FALSE(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(command_shows(w, IDM_HALF_TRANSPARENT, [&] { return alpha_of(w) == 128; })) << int(alpha_of(w));
+    EXPECT_TRUE(command_shows(w, IDM_HALF_TRANSPARENT, [&] { return alpha_of(w) == 255; })) << int(alpha_of(w));
+    EXPECT_TRUE(command_shows(w, IDM_TOPMOST, [&] { return is_topmost(w); })) << "not on top";
+    EXPECT_TRUE(command_shows(w, IDM_TOPMOST, [&] { return !is_topmost(w); })) << "still on top";
     RECT before = window_rect(w);
-    command(w, IDM_TRAY);
-    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(w); }, 5000)) << "still shown after the tray command";
-    PostMessageA(w, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) != FALSE; }, 5000)) << "the icon's double click";
-    command(w, IDM_TRAY);
-    command(w, IDM_RESTORE);
-    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) != FALSE; }, 5000)) << "the restore command";
+    EXPECT_TRUE(command_shows(w, IDM_TRAY, [&] { return !IsWindowVisible(w); })) << "still shown after the tray command";
+    EXPECT_TRUE(command_shows(w, IDM_RESTORE, [&] { return IsWindowVisible(w) != FALSE; })) << "the restore command";
     RECT after = window_rect(w);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
@@ -93,39 +91,13 @@ inline bool screen_shows(HWND w, const testkit::Canvas& art, int x, int y, int w
     return same;
 }
 
-namespace detail {
-inline BOOL CALLBACK find_menu(HWND w, LPARAM found) {
-    char cls[16] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) *reinterpret_cast<HWND*>(found) = w;
-    return TRUE;
-}
-}  // namespace detail
+const tray_checks::TrayIds kTray = {IDM_TRAY, WM_TRAYNOTIFY, TRAY_ICON_ID};
 
-// The shown popup menu of the program's thread, or null.
-inline HWND open_menu(testkit::Program& p) {
-    HWND found = nullptr;
-    EnumThreadWindows(p.thread_id(), detail::find_menu, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Hidden to the tray, the icon's right-button menu opens; its first item (&R) brings the window back,
-// and its other item (&X) ends the program with 0.
-inline void expect_tray_menu_works(testkit::Program& p) {
-    HWND w = p.window();
-    ASSERT_NE(w, nullptr);
-    auto choose = [&](char mnemonic) {
-        command(w, IDM_TRAY);
-        ASSERT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(w); }, 5000)) << "not hidden";
-        PostMessageA(w, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_RBUTTONDOWN);
-        ASSERT_TRUE(testkit::wait_for([&] { return open_menu(p) != nullptr; }, 5000)) << "no menu on the icon";
-        PostMessageA(w, WM_KEYDOWN, mnemonic, 1 | (MapVirtualKeyA(mnemonic, 0) << 16));
-    };
-    choose('R');
-    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(w) && !open_menu(p); }, 5000))
-        << "the restore item did not bring the window back";
-    choose('X');
-    EXPECT_EQ(p.wait_exit(10000), 0u) << "the exit item";
+// The icon: hidden only behind it, kept through a new taskbar, the double click brings the window back;
+// its menu restores, and its exit ends the program with 0 and no icon left.
+inline void expect_tray_icon_works(testkit::Program& p) {
+    tray_checks::expect_icon_survives_a_new_taskbar(p.window(), kTray);
+    tray_checks::expect_icon_menu_restores_and_exits(p, kTray);
 }
 
 // The program's first look: a centred popup whose face shows (face_shows polls the screen), kept as a

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "common/tests/tray_probe.h"
 #include "gadget.h"
 #include "testkit.h"
 
@@ -179,9 +180,11 @@ TEST_F(ShellWindow, TrayHidesWithTheIconRecordFilledAndRestoreShows) {
     EXPECT_EQ(n.uID, static_cast<UINT>(TRAY_ICON_ID));
     EXPECT_EQ(n.uCallbackMessage, static_cast<UINT>(WM_TRAYNOTIFY));
     EXPECT_STREQ(n.szTip, L"live 1");
+    EXPECT_TRUE(tray_probe::icon_exists(window, TRAY_ICON_ID));
     command(IDM_RESTORE);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(g_shell.in_tray, 0);
+    EXPECT_FALSE(tray_probe::icon_exists(window, TRAY_ICON_ID));
 }
 
 TEST_F(ShellWindow, LiveTooltipFollowsTheTickWhileHidden) {
@@ -217,21 +220,34 @@ TEST_F(ShellWindow, DoubleClickOnTheIconRestoresInPlace) {
     SendMessageA(window, WM_TRAYNOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(g_shell.in_tray, 0);
+    EXPECT_FALSE(tray_probe::icon_exists(window, TRAY_ICON_ID));
     RECT r;
     GetWindowRect(window, &r);
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 120);
 }
 
-TEST_F(ShellWindow, CloseWithAShownIconDeletesIt) {
-    command(IDM_TRAY);
-    NOTIFYICONDATAW probe = g_shell.icon;
-    probe.uFlags = NIF_TIP;
-    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon exists while hidden";
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(calls.destroy, 1);
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a stale icon remained";
+TEST_F(ShellWindow, EveryWayOutWithAShownIconDeletesIt) {
+    struct Way {
+        const char* name;
+        void (*leave)(HWND);
+    };
+    const Way ways[] = {
+        {"the exit command", [](HWND w) { SendMessageA(w, WM_COMMAND, IDM_EXIT, 0); }},
+        {"close", [](HWND w) { SendMessageA(w, WM_CLOSE, 0, 0); }},
+        {"destroy, not through close", [](HWND w) { DestroyWindow(w); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!IsWindow(window)) open(desc);
+        command(IDM_TRAY);
+        ASSERT_TRUE(tray_probe::icon_exists(window, TRAY_ICON_ID)) << "the icon exists while hidden";
+        EXPECT_EQ(tray_probe::icon_after_destroy(window, TRAY_ICON_ID, [&] { way.leave(window); }), 0)
+            << "the icon was still there when the window was destroyed";
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(calls.destroy, 1);
+        EXPECT_EQ(g_shell.in_tray, 0);
+    }
 }
 
 TEST_F(ShellWindow, ATimerOfAnotherIdIsLeftToTheDefault) {
@@ -242,43 +258,6 @@ TEST_F(ShellWindow, ATimerOfAnotherIdIsLeftToTheDefault) {
     EXPECT_EQ(calls.tick, ticks);
     SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
     EXPECT_EQ(calls.tick, ticks + 1);
-}
-
-TEST_F(ShellWindow, DestroyRemovesAShownIconWhateverLedToIt) {
-    command(IDM_TRAY);
-    NOTIFYICONDATAW probe = g_shell.icon;
-    probe.uFlags = NIF_TIP;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
-    DestroyWindow(window);  // not through WM_CLOSE
-    EXPECT_EQ(g_shell.in_tray, 0);
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a stale icon remained";
-}
-
-TEST_F(ShellWindow, ARefusedIconLeavesTheWindowShown) {
-    // An icon of the same window and id exists already: the notification area refuses another.
-    NOTIFYICONDATAW taken = {};
-    taken.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    taken.hWnd = window;
-    taken.uID = TRAY_ICON_ID;
-    taken.uFlags = NIF_TIP;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &taken));
-    command(IDM_TRAY);
-    EXPECT_TRUE(IsWindowVisible(window)) << "hidden without an icon of its own";
-    EXPECT_EQ(g_shell.in_tray, 0);
-    Shell_NotifyIconW(NIM_DELETE, &taken);
-}
-
-TEST_F(ShellWindow, ANewTaskbarGetsTheIconAgain) {
-    command(IDM_TRAY);
-    NOTIFYICONDATAW probe = g_shell.icon;
-    probe.uFlags = NIF_TIP;
-    Shell_NotifyIconW(NIM_DELETE, &probe);  // the taskbar went away with its icons
-    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
-    SendMessageA(window, taskbar_created_message(), 0, 0);
-    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon was not added again";
-    EXPECT_FALSE(IsWindowVisible(window));
-    EXPECT_EQ(g_shell.in_tray, 1);
-    command(IDM_RESTORE);
 }
 
 TEST_F(ShellWindow, ExitClosesAndPostsQuitWithZero) {
@@ -303,14 +282,6 @@ TEST_F(ShellWindow, LeftPressDragsUnlessTheClickHookUsesIt) {
         }
     }
     EXPECT_EQ(calls.click, 2);
-}
-
-TEST_F(ShellWindow, TipCopyIsBoundedAtSixtyThreeCharacters) {
-    std::wstring long_text(100, L'x');
-    tray_set_tip(long_text.c_str());
-    EXPECT_EQ(std::wcslen(g_shell.icon.szTip), 63u);
-    tray_set_tip(L"short");
-    EXPECT_STREQ(g_shell.icon.szTip, L"short");
 }
 
 TEST(ShellTimerCallback, RepaintsOnlyWhenTheTickReportsAChange) {

@@ -113,6 +113,8 @@ TEST_F(Program, MenuCommandsChangeAlphaZOrderAndTrayState) {
     gadget_checks::expect_menu_commands_work(window());
 }
 
+TEST_F(Program, HidesBehindItsIconWhoseMenuRestoresAndExits) { gadget_checks::expect_tray_icon_works(program); }
+
 TEST_F(Program, RightPressOpensTheMenuAndLeftDragMovesTheWindow) {
     ASSERT_NE(window(), nullptr);
     SetForegroundWindow(window());

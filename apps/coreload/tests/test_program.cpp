@@ -37,7 +37,7 @@ TEST_F(Coreload, MenuCommandsAndDragWork) {
     gadget_checks::expect_drag_moves(window(), 200, 230);
 }
 
-TEST_F(Coreload, TheIconsMenuRestoresAndExits) { gadget_checks::expect_tray_menu_works(program); }
+TEST_F(Coreload, HidesBehindItsIconWhoseMenuRestoresAndExits) { gadget_checks::expect_tray_icon_works(program); }
 
 TEST_F(Coreload, OutlastsAMessageStormAndStillPaintsItsFace) {
     gadget_checks::expect_storm_outlasted(program, static_face_shows());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "shell/gadget_program.h"
 #include "shell/gadget_storm.h"
 #include "testkit.h"
 
@@ -123,6 +124,8 @@ TEST_F(CupwaitProgram, APressBetweenTheButtonsDragsAndTheCloseButtonEndsIt) {
     EXPECT_EQ(program.wait_exit(5000), 0u) << "exit code after the close button";
     EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
 }
+
+TEST_F(CupwaitProgram, HidesBehindItsIconWhoseMenuRestoresAndExits) { gadget_checks::expect_tray_icon_works(program); }
 
 TEST_F(CupwaitProgram, OutlastsAMessageStormAndStillTimes) {
     // The buttons read the real cursor: it rests on start/stop, so the storm's presses start and stop

@@ -37,6 +37,8 @@ TEST_F(Memload, MenuCommandsAndDragWork) {
     gadget_checks::expect_drag_moves(window(), 290, 190);
 }
 
+TEST_F(Memload, HidesBehindItsIconWhoseMenuRestoresAndExits) { gadget_checks::expect_tray_icon_works(program); }
+
 TEST_F(Memload, OutlastsAMessageStormAndStillPaintsItsFace) {
     gadget_checks::expect_storm_outlasted(program, static_face_shows());
 }

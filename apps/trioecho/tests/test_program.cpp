@@ -173,6 +173,11 @@ TEST(TrioechoProgram, PressOutsideThePanelsDragsTheWindow) {
               << before.top + 30 << ")";
 }
 
+TEST(TrioechoProgram, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    testkit::Program p("trioecho", CLASS_NAME);
+    gadget_checks::expect_tray_icon_works(p);
+}
+
 TEST(TrioechoProgram, OutlastsAMessageStormAndStillPaintsItsFace) {
     testkit::Program p("trioecho", CLASS_NAME);
     auto back = art(p, "IB_BACK");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "elapsed.h"
+#include "shell/gadget_program.h"
 #include "shell/gadget_storm.h"
 #include "testkit.h"
 
@@ -84,6 +85,11 @@ TEST(ZerohourProgram, ALeftPressAnywhereDragsTheWindow) {
     }, 3000)) << "window at (" << after.left << ", " << after.top << ")";
     PostMessageA(p.window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait_exit(5000), 0u);
+}
+
+TEST(ZerohourProgram, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    testkit::Program p("zerohour", kClass);
+    gadget_checks::expect_tray_icon_works(p);
 }
 
 TEST(ZerohourProgram, OutlastsAMessageStormAndStillCountsFromTheClock) {
