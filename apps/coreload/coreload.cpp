@@ -4,8 +4,6 @@
 
 #include <cpuid.h>
 
-#include <string>
-
 #include "gadget.h"
 
 using namespace coreload;
@@ -82,20 +80,26 @@ static BOOL coreload_tick(DWORD) {
     return TRUE;
 }
 
-static std::wstring widen(const std::string& s) {
-    std::wstring w;
-    for (char c : s) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return w;
+// A row without a value (no processor, or a sample that was not taken): the placeholder over the
+// number and the unlit bar.
+static void paint_empty_row(HDC target, HDC source, int k) {
+    const int y = 123 + 20 * k;
+    if (use_gadget_bitmap(source, BMP_NUMBER)) BitBlt(target, 116, y, 24, 12, source, 14, 12, SRCCOPY);
+    if (use_gadget_bitmap(source, BMP_GAGE)) BitBlt(target, 148, y + 1, BAR_WIDTH, 10, source, 0, 10, SRCCOPY);
 }
 
 void coreload_paint(HDC target, HDC source) {
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, CORE_WIDTH, CORE_HEIGHT, source, 0, 0, SRCCOPY);
 
-    const std::wstring lines[3] = {widen(g_processor.name), widen(g_processor.vendor), logical_cpu_line(g_display.rows)};
-    draw_gadget_text(target, 72, 56, 16, lines, 3);
+    const TextLines text = text_lines(g_processor, g_display);
+    draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, text.data(), TEXT_LINES);
 
-    for (int k = 0; k < g_display.rows; ++k) {
+    for (int k = 0; k < MAX_ROWS; ++k) {
+        if (k >= g_display.rows || !g_display.known[k]) {
+            paint_empty_row(target, source, k);
+            continue;
+        }
         const int y = 123 + 20 * k, v = drawn_value(g_display.values[k]), w = lit_width(v);
         if (use_gadget_bitmap(source, BMP_NUMBER)) {
             draw_number3(target, source, v, 97, y, 0, 0, 9, 12, SRCPAINT);
@@ -105,10 +109,6 @@ void coreload_paint(HDC target, HDC source) {
             if (w > 0) BitBlt(target, 148, y + 1, w, 10, source, 0, 0, SRCCOPY);
             if (w < BAR_WIDTH) BitBlt(target, 148 + w, y + 1, BAR_WIDTH - w, 10, source, w, 10, SRCCOPY);
         }
-    }
-    for (int k = g_display.rows; k < MAX_ROWS; ++k) {
-        if (use_gadget_bitmap(source, BMP_NUMBER)) BitBlt(target, 116, 123 + 20 * k, 24, 12, source, 14, 12, SRCCOPY);
-        if (use_gadget_bitmap(source, BMP_GAGE)) BitBlt(target, 148, 124 + 20 * k, BAR_WIDTH, 10, source, 0, 10, SRCCOPY);
     }
     if (original) SelectObject(source, original);
 }

@@ -32,13 +32,13 @@ void sampler_open(LoadSampler& s, const SystemQuery& query) {
     s.open = true;
 }
 
-int sampler_sample(LoadSampler& s, const SystemQuery& query) {
-    if (!s.open || !query) return -1;
+bool sampler_sample(LoadSampler& s, const SystemQuery& query) {
+    if (!s.open || !query) return false;
     unsigned char day[TIME_OF_DAY_SIZE] = {};
-    if (query(INFO_TIME_OF_DAY, day, TIME_OF_DAY_SIZE) != 0) return -1;
+    if (query(INFO_TIME_OF_DAY, day, TIME_OF_DAY_SIZE) != 0) return false;
     const std::int64_t now = read_i64(day + TIME_OF_DAY_CURRENT_OFFSET);
     std::vector<unsigned char> perf(s.performance.size(), 0);
-    if (query(INFO_PROCESSOR_PERFORMANCE, perf.data(), static_cast<unsigned long>(perf.size())) != 0) return -1;
+    if (query(INFO_PROCESSOR_PERFORMANCE, perf.data(), static_cast<unsigned long>(perf.size())) != 0) return false;
     s.performance = perf;
     // Two samples within one tick of the kernel clock (or a clock set back) have no time between them:
     // no load rather than a division by zero.
@@ -53,7 +53,7 @@ int sampler_sample(LoadSampler& s, const SystemQuery& query) {
         s.previous_idle[i] = idle;
     }
     s.previous_time = now;
-    return static_cast<int>(s.load[0]);
+    return true;
 }
 
 int sampler_load(const LoadSampler& s, int slot) {
@@ -138,7 +138,7 @@ const char* model_name(int vendor_row, std::uint32_t eax) {
 Processor identify_processor(bool has_cpuid, const Cpuid& cpuid) {
     Processor p;
     if (!has_cpuid || !cpuid) {
-        p.vendor = "No Support";
+        // No vendor string to look up: the vendor line stays empty.
         p.name = "No Support";
         return p;
     }
@@ -174,18 +174,30 @@ Processor identify_processor(bool has_cpuid, const Cpuid& cpuid) {
 
 int display_rows(const LoadSampler& s) { return s.slots < MAX_ROWS ? s.slots : MAX_ROWS; }
 
-void display_update(Display& d, const LoadSampler& s, int sample) {
+void display_update(Display& d, const LoadSampler& s, bool sampled) {
     d.rows = display_rows(s);
-    d.values[0] = sample;
-    for (int i = 1; i < d.rows; ++i) d.values[i] = sampler_load(s, i);
-    int sum = 0;
-    for (int i = 0; i < d.rows; ++i) sum += d.values[i];
-    d.average = sum / d.rows;
+    d.values[0] = sampled ? sampler_load(s, 0) : 0;
+    d.known[0] = sampled;
+    for (int i = 1; i < d.rows; ++i) {
+        d.values[i] = sampler_load(s, i);
+        d.known[i] = true;
+    }
+    int sum = 0, count = 0;
+    for (int i = 0; i < d.rows; ++i) {
+        if (!d.known[i]) continue;
+        sum += drawn_value(d.values[i]);
+        ++count;
+    }
+    d.average_known = count > 0;
+    d.average = count ? sum / count : 0;
 }
 
 void display_tooltip(const Display& d, wchar_t* out, std::size_t size) {
     if (!size) return;
-    std::swprintf(out, size, L"CPU\x5229\x7528\x7387 %3d%%", d.average);
+    if (d.average_known)
+        std::swprintf(out, size, L"CPU\x5229\x7528\x7387 %3d%%", d.average);
+    else
+        std::swprintf(out, size, L"CPU\x5229\x7528\x7387 ---%%");
     out[size - 1] = L'\0';
 }
 
@@ -193,6 +205,20 @@ std::wstring logical_cpu_line(int rows) {
     wchar_t text[32];
     std::swprintf(text, 32, L"Logical CPU\xFF1A%d", rows);
     return text;
+}
+
+static std::wstring widen(const std::string& s) {
+    std::wstring w;
+    for (char c : s) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return w;
+}
+
+TextLines text_lines(const Processor& p, const Display& d) {
+    TextLines t;
+    t[0] = widen(p.name);
+    t[1] = widen(p.vendor);
+    t[2] = logical_cpu_line(d.rows);
+    return t;
 }
 
 int drawn_value(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }

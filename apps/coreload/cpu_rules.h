@@ -2,6 +2,7 @@
 // from its CPUID answers, and what the face shows (rows, bars, the tooltip). Plain C++: the kernel query
 // and the CPUID instruction come in as callables, so scripted answers drive the host tests.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,9 +42,10 @@ struct LoadSampler {
 
 // Opens the sampler with the query (an empty one leaves it closed: one slot).
 void sampler_open(LoadSampler& s, const SystemQuery& query);
-// One sample: the load of every slot from the idle time since the last sample; returns the load of
-// slot 0 truncated, or -1 when closed or a query fails (then no slot changes).
-int sampler_sample(LoadSampler& s, const SystemQuery& query);
+// One sample: the load of every slot from the idle time since the last sample. Returns whether it was
+// taken: false when the sampler is closed or a query fails, and then no slot changes. A load that was
+// taken can itself come out a little below 0 or above 100 (idle and wall time are read apart).
+bool sampler_sample(LoadSampler& s, const SystemQuery& query);
 // The load of a slot truncated toward zero; 0 for a slot that does not exist.
 int sampler_load(const LoadSampler& s, int slot);
 void sampler_close(LoadSampler& s);
@@ -56,7 +58,7 @@ double count_to_double(std::int64_t v);
 using Cpuid = std::function<void(std::uint32_t leaf, std::uint32_t regs[4])>;
 
 struct Processor {
-    std::string vendor;  // empty when the vendor string is not in the table
+    std::string vendor;  // empty without CPUID or when the vendor string is not in the table
     std::string name;
     int vendor_row = -1;
 };
@@ -68,17 +70,28 @@ const char* model_name(int vendor_row, std::uint32_t eax);
 struct Display {
     int rows = 1;             // 1 to 4
     int values[MAX_ROWS] = {0, 0, 0, 0};
-    int average = 0;
+    // Whether a row has a value to show; row 0 has none after a sample that was not taken.
+    bool known[MAX_ROWS] = {true, true, true, true};
+    int average = 0;             // of the known rows as drawn
+    bool average_known = true;   // false when no row has a value
 };
 int display_rows(const LoadSampler& s);
-// Row 0 from the sample's result, the others from the sampler's slots; the average of the rows.
-void display_update(Display& d, const LoadSampler& s, int sample);
-// "CPU利用率 %3d%%" with the average, always terminated.
+// Row 0 from this sample (no value when it was not taken), the others from the sampler's slots, which
+// keep their last loads; the average of the rows that have a value, as they are drawn.
+void display_update(Display& d, const LoadSampler& s, bool sampled);
+// "CPU利用率 %3d%%" with the average, or "---" in place of the number when there is none; always
+// terminated.
 void display_tooltip(const Display& d, wchar_t* out, std::size_t size);
 // "Logical CPU：%d" with the rows.
 std::wstring logical_cpu_line(int rows);
 
-// A row's value as drawn: clamped to 0..100 (a sample can come out at 101 or -1 for a moment).
+enum { TEXT_LINES = 3, TEXT_X = 72, TEXT_Y = 56, TEXT_STEP = 16 };
+// The face's text lines, top to bottom: the processor name, the vendor name, "Logical CPU：%d".
+using TextLines = std::array<std::wstring, TEXT_LINES>;
+TextLines text_lines(const Processor& p, const Display& d);
+
+// A known row's value as drawn: clamped to 0..100, so that a load taken a moment below 0 or above 100
+// shows as 0 or 100 (an idle row never flickers).
 int drawn_value(int v);
 // Lit width of a row's bar for a drawn value.
 inline int lit_width(int drawn) { return drawn * BAR_WIDTH / 100; }

@@ -58,12 +58,14 @@ TEST(Sampler, TwoSamplesASecondApartGiveTheLoadsRoundedAndTheFirstGivesZero) {
     LoadSampler s;
     sampler_open(s, k.query());
     EXPECT_EQ(s.slots, 3);
-    EXPECT_EQ(sampler_sample(s, k.query()), 0) << "no previous idle time: zero";
+    EXPECT_TRUE(sampler_sample(s, k.query()));
+    EXPECT_EQ(sampler_load(s, 0), 0) << "no previous idle time: zero";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sampler_load(s, i), 0);
     k.now += SECOND;
     // idle 0.25 s -> 75 %; 0.996 s -> 0.4 % + 0.5 -> 0; 0.3704 s -> 62.96 + 0.5 -> 63
     k.idle = {k.idle[0] + SECOND / 4, k.idle[1] + 9960000, k.idle[2] + 3704000};
-    EXPECT_EQ(sampler_sample(s, k.query()), 75);
+    EXPECT_TRUE(sampler_sample(s, k.query()));
+    EXPECT_EQ(sampler_load(s, 0), 75);
     EXPECT_EQ(sampler_load(s, 1), 0);
     EXPECT_EQ(sampler_load(s, 2), 63);
     EXPECT_DOUBLE_EQ(s.load[0], 75.5);
@@ -71,7 +73,7 @@ TEST(Sampler, TwoSamplesASecondApartGiveTheLoadsRoundedAndTheFirstGivesZero) {
     EXPECT_EQ(sampler_load(s, -1), 0);
 }
 
-TEST(Sampler, FailingQueriesGiveMinusOneAndKeepTheOtherRows) {
+TEST(Sampler, FailingQueriesAreNotTakenAndChangeNoSlot) {
     Kernel k;
     k.now = 100 * SECOND;
     k.idle = {SECOND, SECOND};
@@ -80,28 +82,30 @@ TEST(Sampler, FailingQueriesGiveMinusOneAndKeepTheOtherRows) {
     sampler_sample(s, k.query());
     k.now += SECOND;
     k.idle = {SECOND + SECOND / 2, SECOND + SECOND / 10};
-    ASSERT_EQ(sampler_sample(s, k.query()), 50);
+    ASSERT_TRUE(sampler_sample(s, k.query()));
+    ASSERT_EQ(sampler_load(s, 0), 50);
     ASSERT_EQ(sampler_load(s, 1), 90);
 
     k.fail_time = true;
     k.now += SECOND;
     k.idle = {k.idle[0] + SECOND, k.idle[1] + SECOND};
     const int queries = k.performance_queries;
-    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+    EXPECT_FALSE(sampler_sample(s, k.query()));
     EXPECT_EQ(k.performance_queries, queries) << "nothing queried after the failed time";
     EXPECT_EQ(s.previous_time, 101 * SECOND) << "the failed time changes nothing";
     EXPECT_EQ(sampler_load(s, 1), 90);
 
     k.fail_time = false;
     k.fail_performance = true;
-    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+    EXPECT_FALSE(sampler_sample(s, k.query()));
     EXPECT_EQ(sampler_load(s, 0), 50) << "rows kept";
     EXPECT_EQ(sampler_load(s, 1), 90);
     EXPECT_EQ(s.previous_time, 101 * SECOND);
 
     // Working again: two seconds of wall time against the idle of two seconds: load 0 (+0.5).
     k.fail_performance = false;
-    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+    EXPECT_TRUE(sampler_sample(s, k.query()));
+    EXPECT_EQ(sampler_load(s, 0), 0);
 }
 
 TEST(Sampler, NoTimeBetweenSamplesGivesZeroLoadInsteadOfDividingByZero) {
@@ -112,11 +116,12 @@ TEST(Sampler, NoTimeBetweenSamplesGivesZeroLoadInsteadOfDividingByZero) {
     sampler_open(s, k.query());
     sampler_sample(s, k.query());
     k.idle = {SECOND + 10, SECOND + 20};  // the same time of day
-    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+    EXPECT_TRUE(sampler_sample(s, k.query()));
+    EXPECT_EQ(sampler_load(s, 0), 0);
     EXPECT_EQ(sampler_load(s, 1), 0);
     EXPECT_EQ(s.previous_idle[1], SECOND + 20) << "the idle times still move on";
     k.now -= SECOND;  // a clock set back
-    EXPECT_EQ(sampler_sample(s, k.query()), 0);
+    EXPECT_TRUE(sampler_sample(s, k.query()));
     EXPECT_DOUBLE_EQ(s.load[0], 0.0);
 }
 
@@ -125,7 +130,7 @@ TEST(Sampler, ClosedOrWithoutProcessorsItHasOneSlot) {
     sampler_open(s, SystemQuery());
     EXPECT_FALSE(s.open);
     EXPECT_EQ(s.slots, 1);
-    EXPECT_EQ(sampler_sample(s, SystemQuery()), -1);
+    EXPECT_FALSE(sampler_sample(s, SystemQuery()));
     Kernel k;
     k.processors = 0;
     sampler_open(s, k.query());
@@ -137,7 +142,7 @@ TEST(Sampler, ClosedOrWithoutProcessorsItHasOneSlot) {
     EXPECT_EQ(s.slots, 200) << "the count is an unsigned byte";
     sampler_close(s);
     EXPECT_FALSE(s.open);
-    EXPECT_EQ(sampler_sample(s, k.query()), -1);
+    EXPECT_FALSE(sampler_sample(s, k.query()));
 }
 
 TEST(Sampler, CountsConvertAsLowUnsignedPlusHighSigned) {
@@ -151,15 +156,20 @@ TEST(Display, RowsAverageAndTooltip) {
     struct Case {
         int processors;
         std::vector<double> loads;
-        int sample, rows, average;
+        bool sampled;
+        int rows;
         const wchar_t* tip;
     } cases[] = {
-        {1, {37.7}, 37, 1, 37, L"CPU利用率  37%"},
-        {4, {10, 20, 30, 41}, 10, 4, 25, L"CPU利用率  25%"},
-        {8, {100, 100, 50, 50, 0, 0, 0, 0}, 100, 4, 75, L"CPU利用率  75%"},
-        {2, {0, 100}, -1, 2, 49, L"CPU利用率  49%"},
-        {1, {0}, -1, 1, -1, L"CPU利用率  -1%"},
-        {1, {100}, 100, 1, 100, L"CPU利用率 100%"},
+        {1, {37.7}, true, 1, L"CPU利用率  37%"},
+        {4, {10, 20, 30, 41}, true, 4, L"CPU利用率  25%"},
+        {8, {100, 100, 50, 50, 0, 0, 0, 0}, true, 4, L"CPU利用率  75%"},  // the four rows shown
+        {1, {100}, true, 1, L"CPU利用率 100%"},
+        // Loads read a moment outside 0..100 count as they are drawn.
+        {1, {-1.5}, true, 1, L"CPU利用率   0%"},
+        {2, {101.5, 99.5}, true, 2, L"CPU利用率  99%"},
+        // A sample not taken: row 0 has no value, the others keep their last loads.
+        {2, {0, 100}, false, 2, L"CPU利用率 100%"},
+        {1, {0}, false, 1, L"CPU利用率 ---%"},
     };
     for (const Case& c : cases) {
         LoadSampler s;
@@ -167,15 +177,37 @@ TEST(Display, RowsAverageAndTooltip) {
         s.slots = c.processors;
         s.load = c.loads;
         Display d;
-        display_update(d, s, c.sample);
+        display_update(d, s, c.sampled);
         EXPECT_EQ(d.rows, c.rows) << c.processors << " processors";
-        EXPECT_EQ(d.average, c.average) << c.processors << " processors";
+        EXPECT_EQ(d.known[0], c.sampled) << c.processors << " processors";
+        for (int i = 1; i < d.rows; ++i) EXPECT_TRUE(d.known[i]) << "row " << i << " keeps its load";
         for (int i = d.rows; i < MAX_ROWS; ++i) EXPECT_EQ(d.values[i], 0);
         wchar_t tip[64];
         display_tooltip(d, tip, 64);
-        EXPECT_STREQ(tip, c.tip);
+        EXPECT_STREQ(tip, c.tip) << c.processors << " processors";
     }
-    EXPECT_EQ(logical_cpu_line(4), L"Logical CPU：4");
+}
+
+// Idle and wall time are read apart, so an idle processor can come out at -1 for a moment: a load that
+// was taken, drawn as 0. A sample whose query failed is no load at all.
+TEST(Display, ALoadTakenBelowZeroIsAnIdleZeroAndAFailedSampleHasNoValue) {
+    Kernel k;
+    k.processors = 1;
+    k.now = 100 * SECOND;
+    k.idle = {SECOND};
+    LoadSampler s;
+    sampler_open(s, k.query());
+    sampler_sample(s, k.query());
+    k.now += SECOND;
+    k.idle = {SECOND + 10200000};  // 1.02 s idle in 1 s: 100 - 102 + 0.5 = -1.5
+    Display d;
+    display_update(d, s, sampler_sample(s, k.query()));
+    EXPECT_TRUE(d.known[0]);
+    EXPECT_EQ(d.values[0], -1);
+    EXPECT_EQ(drawn_value(d.values[0]), 0);
+    k.fail_performance = true;
+    display_update(d, s, sampler_sample(s, k.query()));
+    EXPECT_FALSE(d.known[0]) << "a failed query is not drawn as a load";
 }
 
 TEST(Display, DrawnValuesAreClampedAndBarsSplitAtTheirShare) {
@@ -305,10 +337,40 @@ TEST(Identify, ModelTablesBySignatureWithTheirEndRows) {
 
 TEST(Identify, WithoutCpuidOrLeafOneNoSupport) {
     Processor none = identify_processor(false, Cpuid());
-    EXPECT_EQ(none.vendor, "No Support");
+    EXPECT_EQ(none.vendor, "") << "no vendor string to look up";
     EXPECT_EQ(none.name, "No Support");
     Chip x = chip("GenuineIntel", 0, 0x0670);
     Processor p = identify_processor(true, x.cpuid());
     EXPECT_EQ(p.vendor, "Intel");
     EXPECT_EQ(p.name, "No Support") << "leaf 0 reports no leaf 1";
+}
+
+TEST(Text, TheLinesNameTheProcessorItsVendorAndTheRows) {
+    struct Case {
+        const char* vendor_id;
+        const char* brand_text;  // null: no brand string
+        std::uint32_t signature;
+        unsigned char processors;
+        const wchar_t* lines[3];
+    } cases[] = {
+        {"GenuineIntel", "  Intel(R) Core(TM) i7 CPU", 0, 1, {L"Intel(R) Core(TM) i7 CPU", L"Intel", L"Logical CPU：1"}},
+        {"AuthenticAMD", "AMD Ryzen 7 5800X", 0, 8, {L"AMD Ryzen 7 5800X", L"AMD", L"Logical CPU：4"}},
+        {"CyrixInstead", nullptr, 0x0520, 2, {L"6x86", L"Cyrix", L"Logical CPU：2"}},
+        {"HygonGenuine", nullptr, 0x0520, 3, {L"Unknown", L"", L"Logical CPU：3"}},
+        {nullptr, nullptr, 0, 0, {L"No Support", L"", L"Logical CPU：1"}},  // no CPUID, no processor count
+    };
+    for (const Case& c : cases) {
+        Chip x;
+        if (c.vendor_id) x = chip(c.vendor_id, 1, c.signature);
+        if (c.brand_text) brand(x, c.brand_text);
+        const Processor p = identify_processor(c.vendor_id != nullptr, c.vendor_id ? x.cpuid() : Cpuid());
+        Kernel k;
+        k.processors = c.processors;
+        LoadSampler s;
+        sampler_open(s, k.query());
+        Display d;
+        display_update(d, s, sampler_sample(s, k.query()));
+        const TextLines t = text_lines(p, d);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(t[i], c.lines[i]) << (c.vendor_id ? c.vendor_id : "no CPUID") << ", line " << i;
+    }
 }
