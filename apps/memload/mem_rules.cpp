@@ -64,4 +64,13 @@ std::wstring byte_line(std::uint64_t bytes) {
     return text;
 }
 
+TextLines text_lines(const MemoryReading& r) {
+    TextLines t;
+    t[0] = L"Total";
+    t[1] = byte_line(r.total_physical);
+    t[2] = L"Avail";
+    t[3] = byte_line(r.available_physical);
+    return t;
+}
+
 }  // namespace memload

@@ -1,6 +1,7 @@
 // memload's rules: the memory reading it shows, the percentages of its two bars, and the ten slots whose
 // cut bands grow over three paints while the others run their counters. Plain C++.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,5 +79,10 @@ inline int split_row(int free) { return BAR_TOP + free * BAR_HEIGHT / 100; }
 void memory_tooltip(const MemoryReading& r, wchar_t* out, std::size_t size);
 // "... " and the byte count, unsigned.
 std::wstring byte_line(std::uint64_t bytes);
+
+enum { TEXT_LINES = 4, TEXT_X = 4, TEXT_Y = 12, TEXT_STEP = 12 };
+// The face's text lines, top to bottom: "Total", the total physical bytes, "Avail", the available ones.
+using TextLines = std::array<std::wstring, TEXT_LINES>;
+TextLines text_lines(const MemoryReading& r);
 
 }  // namespace memload

@@ -63,8 +63,8 @@ void memload_paint(HDC target, HDC source) {
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, MEM_WIDTH, MEM_HEIGHT, source, 0, 0, SRCCOPY);
 
-    const std::wstring lines[4] = {L"Total", byte_line(r.total_physical), L"Avail", byte_line(r.available_physical)};
-    draw_gadget_text(target, 4, 12, 12, lines, 4);
+    const TextLines text = text_lines(r);
+    draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, text.data(), TEXT_LINES);
 
     if (use_gadget_bitmap(source, BMP_NUMBER))
         draw_number3(target, source, static_cast<int>(r.load), LOAD_X, LOAD_Y, 0, 0, 21, 29, SRCPAINT);

@@ -133,3 +133,14 @@ TEST(Text, TooltipAndByteLines) {
     EXPECT_EQ(byte_line(4294967295ull), L"... 4294967295") << "unsigned, not -1";
     EXPECT_EQ(byte_line(0), L"... 0");
 }
+
+TEST(Text, TotalThenAvailEachOverItsByteCount) {
+    MemoryReading r;
+    r.total_physical = 17179869184ull;
+    r.available_physical = 4294967296ull;
+    r.total_virtual = 2147352576ull;
+    r.available_virtual = 1ull;
+    const TextLines t = text_lines(r);
+    const wchar_t* want[TEXT_LINES] = {L"Total", L"... 17179869184", L"Avail", L"... 4294967296"};
+    for (int i = 0; i < TEXT_LINES; ++i) EXPECT_EQ(t[i], want[i]) << "line " << i;
+}

@@ -28,17 +28,31 @@ struct Art {
     }
 };
 
-// The four text lines (x 4.., rows 12 to 59), which the font draws.
-bool in_text(int x, int y) { return x >= 4 && x < 160 && y >= 12 && y < 60; }
+// The face with the four text lines on it, drawn here in the face's font at the places the lines go:
+// (4, 12), (4, 24), (4, 36), (4, 48), white on no background.
+std::unique_ptr<Canvas> face_with_text(const Art& art, const std::wstring (&lines)[4]) {
+    std::unique_ptr<Canvas> face(new Canvas(MEM_WIDTH, MEM_HEIGHT));
+    BitBlt(face->dc(), 0, 0, MEM_WIDTH, MEM_HEIGHT, art.back->dc(), 0, 0, SRCCOPY);
+    for (int i = 0; i < 4; ++i) draw_gadget_text(face->dc(), 4, 12 + 12 * i, 0, &lines[i], 1);
+    return face;
+}
+
+// Pixels that a text line lit on the face.
+int ink(const Canvas& face, const Art& art, int line) {
+    int n = 0;
+    for (int y = 12 + 12 * line; y < 24 + 12 * line; ++y)
+        for (int x = 4; x < MEM_WIDTH; ++x) n += face.pixel(x, y) != art.back->pixel(x, y);
+    return n;
+}
 
 struct Frame {
     MemoryReading reading;
     SlotLook looks[SLOT_COUNT];
 };
 
-// What the bitmaps predict at (x, y), outside the text, for a reading and the slot looks of its paint.
-std::uint32_t predicted(const Art& art, const Frame& f, int x, int y, bool with_cut = true) {
-    std::uint32_t p = art.back->pixel(x, y);
+// What the face and the bitmaps predict at (x, y) for a reading and the slot looks of its paint.
+std::uint32_t predicted(const Canvas& face, const Art& art, const Frame& f, int x, int y, bool with_cut = true) {
+    std::uint32_t p = face.pixel(x, y);
     const int load = static_cast<int>(f.reading.load);
     const int digits[3] = {(load % 1000) / 100, (load % 100) / 10, load % 10};
     const bool drawn[3] = {digits[0] != 0, load > 9, true};
@@ -69,11 +83,10 @@ std::uint32_t predicted(const Art& art, const Frame& f, int x, int y, bool with_
     return p;
 }
 
-std::string compare(const Canvas& frame, const Art& art, const Frame& f, bool with_cut = true) {
+std::string compare(const Canvas& frame, const Canvas& face, const Art& art, const Frame& f, bool with_cut = true) {
     for (int y = 0; y < MEM_HEIGHT; ++y)
         for (int x = 0; x < MEM_WIDTH; ++x) {
-            if (in_text(x, y)) continue;
-            const std::uint32_t want = predicted(art, f, x, y, with_cut), got = frame.pixel(x, y);
+            const std::uint32_t want = predicted(face, art, f, x, y, with_cut), got = frame.pixel(x, y);
             if (want != got) {
                 char buf[96];
                 std::snprintf(buf, sizeof buf, "(%d, %d) is %06X, expected %06X", x, y, got, want);
@@ -81,13 +94,6 @@ std::string compare(const Canvas& frame, const Art& art, const Frame& f, bool wi
             }
         }
     return "";
-}
-
-int text_pixels(const Canvas& frame, const Art& art, int line) {
-    int n = 0;
-    for (int y = 12 + 12 * line; y < 24 + 12 * line; ++y)
-        for (int x = 4; x < 160; ++x) n += frame.pixel(x, y) != art.back->pixel(x, y) && (frame.pixel(x, y) & 0xFF) > 0x80;
-    return n;
 }
 
 class Frames : public testing::Test {
@@ -123,6 +129,11 @@ protected:
         memload_paint(frame.dc(), scratch);
         return f;
     }
+    // The face with the lines of a total and an available byte count.
+    std::unique_ptr<Canvas> face(const wchar_t* total, const wchar_t* avail) {
+        const std::wstring lines[4] = {L"Total", total, L"Avail", avail};
+        return face_with_text(art, lines);
+    }
 };
 
 const std::uint64_t GIB = 1ull << 30;
@@ -134,18 +145,21 @@ TEST_F(Frames, LoadBarsAndSlotsAreWhatTheBitmapsPredict) {
         const char* name;
         unsigned load;
         std::uint64_t total, avail, vtotal, vavail;
+        const wchar_t *total_line, *avail_line;
     } cases[] = {
-        {"47", 47, 16 * GIB, 4 * GIB, 2 * GIB, GIB},  // 25 % free: the physical bar splits at row 101
-        {"5", 5, 8 * GIB, 8 * GIB, 4 * GIB, 0},
-        {"100", 100, 4 * GIB, 0, 2 * GIB, 2 * GIB},
+        // 25 % free: the physical bar splits at row 101
+        {"47", 47, 16 * GIB, 4 * GIB, 2 * GIB, GIB, L"... 17179869184", L"... 4294967296"},
+        {"5", 5, 8 * GIB, 8 * GIB, 4 * GIB, 0, L"... 8589934592", L"... 8589934592"},
+        {"100", 100, 4 * GIB, 0, 2 * GIB, 2 * GIB, L"... 4294967296", L"... 0"},
     };
     for (const Case& c : cases) {
         read(c.load, c.total, c.avail, c.vtotal, c.vavail);
+        auto expected = face(c.total_line, c.avail_line);
+        for (int line = 0; line < 4; ++line) ASSERT_GT(ink(*expected, art, line), 8) << "the font drew no text line " << line;
         for (int i = 0; i < 3; ++i) {
             Frame f = paint();
-            EXPECT_EQ(compare(frame, art, f), "") << "load " << c.name << ", paint " << i;
+            EXPECT_EQ(compare(frame, *expected, art, f), "") << "load " << c.name << ", paint " << i;
         }
-        for (int line = 0; line < 4; ++line) EXPECT_GT(text_pixels(frame, art, line), 8) << "text line " << line;
         frame.save_bmp(testkit::screenshot_path(std::string("memload-") + c.name));
     }
     read(47, 16 * GIB, 4 * GIB, 2 * GIB, GIB);
@@ -158,15 +172,16 @@ TEST_F(Frames, LoadBarsAndSlotsAreWhatTheBitmapsPredict) {
 
 TEST_F(Frames, ACutSlotShowsItsBandGrowingAndTheFirstCounterCounts) {
     read(0, 8 * GIB, 4 * GIB, 2 * GIB, GIB);
+    auto expected = face(L"... 8589934592", L"... 4294967296");
     Frame f = paint();
     EXPECT_EQ(f.looks[0].counter, 838);
-    EXPECT_EQ(compare(frame, art, f), "");
+    EXPECT_EQ(compare(frame, *expected, art, f), "");
     read(61, 8 * GIB, 4 * GIB, 2 * GIB, GIB);
     for (int width : {97, 111, 125}) {
         f = paint();
         ASSERT_TRUE(f.looks[5].cut);
         EXPECT_EQ(f.looks[5].width, width);
-        EXPECT_EQ(compare(frame, art, f), "") << "slot 5 band " << width << " wide";
+        EXPECT_EQ(compare(frame, *expected, art, f), "") << "slot 5 band " << width << " wide";
     }
     // The band covers the slot's counter window.
     EXPECT_EQ(frame.pixel(155, 100), art.cut->pixel(155 - 126, 34 + 100 - 95));
@@ -178,7 +193,8 @@ TEST_F(Frames, AMissingBitmapDrawsNothing) {
     HBITMAP cut = g_shell.bitmaps[BMP_CUT];
     g_shell.bitmaps[BMP_CUT] = nullptr;
     Frame f = paint();
-    EXPECT_EQ(compare(frame, art, f, false), "") << "without CUT the cut slots show the face";
+    EXPECT_EQ(compare(frame, *face(L"... 8589934592", L"... 2147483648"), art, f, false), "")
+        << "without CUT the cut slots show the face";
     g_shell.bitmaps[BMP_CUT] = cut;
 }
 
@@ -192,7 +208,8 @@ TEST_F(Frames, AHundredThousandPaintsAcrossTheLoadsKeepNoGdiObject) {
         slots_paint(before, last.looks);
         memload_paint(frame.dc(), scratch);
     }));
-    EXPECT_EQ(compare(frame, art, last), "") << "the last frame";
+    // The last frame read 16 GiB in all and 99999 mod 17 = 5 GiB available.
+    EXPECT_EQ(compare(frame, *face(L"... 17179869184", L"... 5368709120"), art, last), "") << "the last frame";
 }
 
 TEST(Reading, TheSystemReportsItsMemoryIn64Bits) {
