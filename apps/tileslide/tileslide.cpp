@@ -1,8 +1,6 @@
 // tileslide's window: the puzzle's tick, clicks, commands and context menu, and its frame.
 #include "tileslide.h"
 
-#include <ctime>
-
 #include "common/random.h"
 
 using namespace tileslide;
@@ -13,7 +11,7 @@ const char TILESLIDE_TITLE[] = "VELDARION 15 Puzzle";
 
 TileSlide::TileSlide() : _appMain(TILESLIDE_WINDOW), game() {}
 
-void TileSlide::seedRandom() { seed_random(static_cast<std::uint32_t>(std::time(nullptr))); }
+void TileSlide::seedRandom() { seed_random_from(clock); }
 
 void TileSlide::initialState() { puzzle_start(game); }
 

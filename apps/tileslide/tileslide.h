@@ -1,5 +1,6 @@
 // tileslide on the game skeleton: the puzzle's window object.
 #pragma once
+#include "common/random.h"
 #include "gameapp.h"
 #include "puzzle.h"
 
@@ -10,6 +11,7 @@ class TileSlide : public _appMain {
 public:
     TileSlide();
     tileslide::Puzzle game;
+    CalendarClock clock = calendar_seconds;  // the shuffle's seed, taken once at creation
 
     void seedRandom() override;
     void initialState() override;

@@ -4,9 +4,6 @@
 
 #include <mmsystem.h>
 
-#include <cstdint>
-#include <ctime>
-
 #include "common/random.h"
 
 using namespace trioecho;
@@ -38,6 +35,7 @@ HRGN g_panel_regions[PANEL_COUNT];
 
 static const DWORD SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;
 BOOL(WINAPI* g_play_sound)(LPCSTR, HMODULE, DWORD) = PlaySoundA;
+CalendarClock g_calendar_clock = calendar_seconds;
 
 void play_cue(SoundCue cue) {
     if (cue == CUE_NONE) return;
@@ -63,7 +61,7 @@ void gadget_create(HWND window) {
     start_gadget_timer(window);
     load_gadget_bitmaps(window);
     game_reset(g_game);
-    seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
+    seed_random_from(g_calendar_clock);
     for (int p = 0; p < PANEL_COUNT; ++p) {
         const PanelShape& shape = PANEL_SHAPES[p];
         POINT points[6];

@@ -1,5 +1,6 @@
 // trioecho on the gadget shell: the game's process-wide state, its panel regions and its hooks.
 #pragma once
+#include "common/random.h"
 #include "gadget.h"
 #include "signal_game.h"
 
@@ -11,6 +12,8 @@ extern HRGN g_panel_regions[trioecho::PANEL_COUNT];
 int panel_at(int x, int y);
 // Plays what a tick asked for from this module's WAVE resources.
 void play_cue(trioecho::SoundCue cue);
+// The clock whose seconds seed the signals at creation (the calendar time; a test hands in another).
+extern CalendarClock g_calendar_clock;
 // The sound call every cue goes through (PlaySoundA; a test puts a recorder here).
 extern BOOL(WINAPI* g_play_sound)(LPCSTR sound, HMODULE module, DWORD flags);
 

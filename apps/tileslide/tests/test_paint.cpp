@@ -43,6 +43,10 @@ struct Picture {
 
 std::vector<Picture> art;  // index = image index (bitmap 121 + index)
 TileSlide* app = nullptr;
+// The window is made a day after a 32-bit calendar time runs out; the generator's first draw after it.
+const std::uint32_t CREATED_AT = 0x80015180u;  // 2038-01-20 03:14:08 UTC
+std::int64_t creation_clock() { return CREATED_AT; }
+int draw_after_create = -1;
 
 // What render should produce for the game's current state.
 Picture predicted(const Puzzle& g) {
@@ -99,7 +103,9 @@ protected:
             art.push_back(c ? Picture(*c) : Picture(1, 1));
         }
         app = new TileSlide;
+        app->clock = creation_clock;
         if (app->create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) KillTimer(app->window, GAME_TIMER_ID);
+        draw_after_create = next_random();
     }
     static void TearDownTestSuite() {
         if (app && app->window) DestroyWindow(app->window);
@@ -149,6 +155,11 @@ TEST_F(TileslidePaint, TheWindowLoadsItsNineImages) {
     }
     EXPECT_EQ(app->client.right, CLIENT_W);
     EXPECT_EQ(app->client.bottom, CLIENT_H);
+}
+
+TEST_F(TileslidePaint, TheWindowSeedsTheShuffleFromItsClockPast2038) {
+    seed_random(CREATED_AT);
+    EXPECT_EQ(draw_after_create, next_random()) << "the generator was not seeded with the clock's seconds";
 }
 
 TEST_F(TileslidePaint, TitleShowsTheSolvedPictureWithTheStartLabel) {

@@ -2,6 +2,7 @@
 // cases, the slide, the hints and their menu text, the stage commands, the labels and the sounds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <queue>
@@ -220,6 +221,42 @@ TEST(Shuffle, EveryGameOverManySeedsIsSolvableWithTheHoleTile15) {
         ASSERT_TRUE(is_permutation(p)) << "seed " << seed;
         ASSERT_TRUE(solvable(p.tiles, p.hole_tile)) << "seed " << seed;
     }
+}
+
+namespace {
+std::int64_t fake_now = 0;
+std::int64_t fake_clock() { return fake_now; }
+}  // namespace
+
+TEST(Shuffle, SeededWithTheCalendarSecondsSoThatStartsASecondApartPlayApartAlsoAfter2038) {
+    struct Case {
+        std::int64_t now;
+        std::uint32_t seed;
+    } const cases[] = {
+        {1797811200, 1797811200u},  // 2026-12-21 00:00:00 UTC
+        {2147483647, 2147483647u},  // 2038-01-19 03:14:07, the last second a 32-bit time holds
+        {2147483648, 0x80000000u},  // a second later
+        {2147483649, 0x80000001u},
+        {4294968296, 1000u},        // in 2106: the low 32 bits
+    };
+    std::vector<std::vector<int>> played;
+    for (const Case& c : cases) {
+        fake_now = c.now;
+        EXPECT_EQ(seed_random_from(fake_clock), c.seed) << "at " << c.now;
+        Puzzle p;
+        puzzle_start(p);
+        tick_until(p, ST_PLAY);
+        std::vector<int> cells;
+        for (const Tile& t : p.tiles) cells.push_back(t.row * 4 + t.column);
+        played.push_back(cells);
+    }
+    EXPECT_NE(played[1], played[2]) << "the games either side of 19 January 2038 03:14:08 play alike";
+    EXPECT_NE(played[2], played[3]) << "games started a second apart after 2038 play alike";
+    // The platform's clock is the calendar time: within a few seconds of the system clock.
+    const std::int64_t now = calendar_seconds();
+    const std::int64_t system = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LE(std::llabs(now - system), 2) << "calendar " << now << ", system clock " << system;
 }
 
 TEST(Solver, RealGamesArePlayedToCompletionThroughTheClickRules) {

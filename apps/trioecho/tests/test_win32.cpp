@@ -113,6 +113,10 @@ int differing(const Picture& a, const Picture& b, int x, int y, int w, int h) {
 }
 
 HWND window = nullptr;
+// The window is made a day after a 32-bit calendar time runs out; the generator's first draw after it.
+const std::uint32_t CREATED_AT = 0x80015180u;  // 2038-01-20 03:14:08 UTC
+std::int64_t creation_clock() { return CREATED_AT; }
+int draw_after_create = -1;
 
 class Trioecho : public ::testing::Test {
 protected:
@@ -124,8 +128,11 @@ protected:
         }
         // The real window: creation loads the bitmaps and makes the regions. The test steps the game
         // itself, so the timer is stopped.
+        g_calendar_clock = creation_clock;
         window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
         if (window) KillTimer(window, GADGET_TIMER_ID);
+        draw_after_create = next_random();
+        g_calendar_clock = calendar_seconds;
     }
     static void TearDownTestSuite() {
         if (window) DestroyWindow(window);
@@ -204,6 +211,11 @@ TEST_F(Trioecho, EverySoundTheGameAsksForIsAWaveResource) {
         EXPECT_NE(m, nullptr) << menu;
         if (m) DestroyMenu(m);
     }
+}
+
+TEST_F(Trioecho, TheWindowSeedsTheSignalsFromItsClockPast2038) {
+    seed_random(CREATED_AT);
+    EXPECT_EQ(draw_after_create, next_random()) << "the generator was not seeded with the clock's seconds";
 }
 
 TEST_F(Trioecho, HitTestFollowsThePanelRegions) {
