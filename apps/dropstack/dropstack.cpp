@@ -216,7 +216,6 @@ static std::uint32_t process_age_ms() {
 }
 
 int dropstack_main(HINSTANCE instance, int show) {
-    g_app.base.next = &g_app.title;
     if (!register_window_class(instance)) return 0;
     if (!create_main_window(instance, show)) return 0;
     seed_random_b(process_age_ms());

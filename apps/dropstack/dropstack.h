@@ -54,7 +54,7 @@ struct Task {
 
 // Sound set-up and release.
 struct BaseTask : Task {
-    BaseTask() : Task("BaseTask", BASE_RATE) {}
+    explicit BaseTask(Task* next_task) : Task("BaseTask", BASE_RATE) { next = next_task; }
     void reset() override;
     void release() override;
 };
@@ -92,7 +92,8 @@ struct App {
     Pixels surface;  // the desktop-sized off-screen surface
     KeyTable keys;
     POINT mouse;
-    BaseTask base;
+    // The chain: the sound's task first, then the game.
+    BaseTask base{&title};
     TitleTask title;
 };
 extern App g_app;

@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
     // The real loop: the task chain from its first step, the keyboard, the pacer, WM_PAINT.
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
     t.release();
-    g_app.base.next = &g_app.title;
     g_app.base.state = NEEDS_RESET;
     g_app.title.state = NEEDS_RESET;
     init_game(t.game);

@@ -17,16 +17,6 @@ void dismiss_sound_box() {
     if (HWND box = FindWindowA("#32770", "ERROR")) PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
-struct Started {
-    testkit::Program p{"dropstack", CLASS_NAME};
-    Started() {
-        testkit::wait_for([&] {
-            dismiss_sound_box();
-            return false;
-        }, 300);
-    }
-};
-
 RECT client_on_screen(HWND w) {
     RECT r;
     GetClientRect(w, &r);
@@ -54,6 +44,17 @@ bool frame_shows(HWND w, const testkit::Canvas& frame) {
     return true;
 }
 
+// The program started and playing: its first steps have run (the sound set up, or its no-device box
+// dismissed) and the game has painted its frame.
+struct Started {
+    testkit::Program p{"dropstack", CLASS_NAME};
+    std::unique_ptr<testkit::Canvas> frame{testkit::canvas_of_resource(p.resources(), MAKEINTRESOURCEA(131))};
+    bool playing = p.window() && frame && testkit::wait_for([&] {
+        dismiss_sound_box();
+        return frame_shows(p.window(), *frame);
+    }, 15000);
+};
+
 bool moved_to(HWND w, LONG left, LONG top, DWORD ms) {
     return testkit::wait_for([&] {
         RECT r;
@@ -80,12 +81,7 @@ TEST(DropstackProgram, CentredPopupWithTheFrameOverTheCourtAndExitCodeZero) {
     EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
     EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
 
-    std::unique_ptr<testkit::Canvas> frame(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(131)));
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(testkit::wait_for([&] {
-        dismiss_sound_box();
-        return frame_shows(w, *frame);
-    }, 10000)) << "the frame never covered the edge of the court";
+    EXPECT_TRUE(s.playing) << "the frame never covered the edge of the court";
 
     PostMessageA(w, WM_COMMAND, 104, 0);  // about: does nothing
     EXPECT_EQ(s.p.wait_exit(300), static_cast<DWORD>(STILL_ACTIVE));
@@ -96,7 +92,7 @@ TEST(DropstackProgram, CentredPopupWithTheFrameOverTheCourtAndExitCodeZero) {
 TEST(DropstackProgram, RestartButtonNeverDragsAndOtherPressesDo) {
     Started s;
     HWND w = s.p.window();
-    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(s.playing) << "the game never showed its frame";
     RECT before;
     GetWindowRect(w, &before);
     // The restart button's rectangle, during the start screen: no drag.
@@ -120,7 +116,7 @@ TEST(DropstackProgram, RestartButtonNeverDragsAndOtherPressesDo) {
 TEST(DropstackProgram, RightButtonOpensTheFileMenu) {
     Started s;
     HWND w = s.p.window();
-    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(s.playing) << "the game never showed its frame";
     POINT at = screen_point(w, 100, 100);
     testkit::click(at.x, at.y, false);
     HWND menu = nullptr;
@@ -175,7 +171,7 @@ bool shows_game_over(HWND w, const testkit::Canvas& captions) {
 TEST(DropstackProgram, GameOverButtonsTakePressesAndElsewhereDrags) {
     Started s;
     HWND w = s.p.window();
-    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(s.playing) << "the game never showed its frame";
     std::unique_ptr<testkit::Canvas> captions(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(143)));
     ASSERT_TRUE(captions);
     SetForegroundWindow(w);
@@ -221,7 +217,7 @@ TEST(DropstackProgram, GameOverButtonsTakePressesAndElsewhereDrags) {
 TEST(DropstackProgram, OutlastsAMessageStormAndStillPaintsItsFrame) {
     Started s;
     HWND w = s.p.window();
-    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(s.playing) << "the game never showed its frame";
     RECT home;
     GetWindowRect(w, &home);
     testkit::Storm storm;
@@ -242,8 +238,6 @@ TEST(DropstackProgram, OutlastsAMessageStormAndStillPaintsItsFrame) {
         SetWindowPos(w, nullptr, home.left, home.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
     ASSERT_TRUE(testkit::run_storm(s.p, storm));
-    std::unique_ptr<testkit::Canvas> frame(testkit::canvas_of_resource(s.p.resources(), MAKEINTRESOURCEA(131)));
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(testkit::wait_for([&] { return frame_shows(w, *frame); }, 5000)) << "the frame after the storm";
+    EXPECT_TRUE(testkit::wait_for([&] { return frame_shows(w, *s.frame); }, 5000)) << "the frame after the storm";
     EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
 }

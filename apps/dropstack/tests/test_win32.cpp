@@ -112,15 +112,17 @@ TEST_F(Sound, ElevenRequestsFillTheRingAndRestartItsNextBuffer) {
         for (int b = 0; b < 10; ++b)
             EXPECT_EQ((status(start->buffers[b]) & DSBSTATUS_PLAYING) != 0, b < k) << "request " << k << " buffer " << b;
     }
-    // Let the voices move on, then the eleventh request takes buffer 0 again from its start.
-    Sleep(150);
+    // Once the voices have played a tenth of a second (4410 bytes at 22050 samples of two bytes), the
+    // eleventh request takes buffer 0 again from its start.
     DWORD play1 = 0, write1 = 0, play0 = 0, write0 = 0;
-    start->buffers[1]->GetCurrentPosition(&play1, &write1);
+    EXPECT_TRUE(testkit::wait_for([&] {
+        start->buffers[1]->GetCurrentPosition(&play1, &write1);
+        return play1 >= 4410;
+    }, 5000)) << "buffer 1 stands at " << play1;
     play_effect(SFX_START);
     start->buffers[0]->GetCurrentPosition(&play0, &write0);
     EXPECT_EQ(start->current, 0);
     for (int b = 0; b < 10; ++b) EXPECT_NE(status(start->buffers[b]) & DSBSTATUS_PLAYING, 0u) << "buffer " << b;
-    EXPECT_GT(play1, 0u) << "buffer 1 has been playing for 150 ms";
     EXPECT_LT(play0, play1) << "buffer 0 was rewound";
     EXPECT_TRUE(lines.empty());
 
@@ -683,4 +685,71 @@ TEST_F(Screens, SixtyThousandPaintsThroughAGameKeepNoGdiObject) {
     if (g.lives < 0) g.lives = 0;
     auto shot = paint();
     EXPECT_TRUE(same_picture(*shot, court(g.level, true, g.lives))) << "stage " << g.level + 1 << " after the run";
+}
+
+// ---- the task chain ----------------------------------------------------------------------------------
+
+namespace {
+
+HRESULT(WINAPI* real_create)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN) = nullptr;
+int sound_setups = 0;
+bool game_was_reset_at_sound = false;
+HRESULT WINAPI create_noting_the_game(LPCGUID guid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
+    ++sound_setups;
+    const TitleTask& t = g_app.title;
+    game_was_reset_at_sound = t.game.lives != 0 || t.game.load_stage != nullptr || t.picture.bitmap != nullptr;
+    return real_create(guid, out, outer);
+}
+
+}  // namespace
+
+// The first step resets both tasks in chain order: the sound first, then the new game (which loads its
+// stage's picture and cover); the second loads the game's bitmaps and plays the first tick.
+TEST(TaskChain, SoundBeforeTheNewGameThenTheLoadAndTheFirstTickOnTheSecondStep) {
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    register_window_class(self);
+    if (!g_app.window) create_main_window(self, SW_SHOWNOACTIVATE);
+    ASSERT_NE(g_app.window, nullptr);
+    // The chain as at start-up.
+    TitleTask& t = g_app.title;
+    t.release();
+    free_sound();
+    init_game(t.game);
+    init_pacer(t.pacer, GAME_RATE);
+    g_app.base.state = t.state = NEEDS_RESET;
+    g_app.current = nullptr;
+    const SoundPlatform saved = g_sound_platform;
+    real_create = saved.create;
+    g_sound_platform.create = create_noting_the_game;
+    sound_setups = 0;
+
+    run_step();
+    EXPECT_EQ(sound_setups, 1);
+    EXPECT_FALSE(game_was_reset_at_sound) << "the game was reset before the sound was set up";
+    EXPECT_NE(g_sound, nullptr) << "Wine's DirectSound on ALSA's null device";
+    EXPECT_EQ(g_app.current, &t);
+    EXPECT_EQ(g_app.base.state, NEEDS_LOAD);
+    EXPECT_EQ(t.state, NEEDS_LOAD);
+    EXPECT_EQ(t.game.state, STAGE_START);
+    EXPECT_EQ(t.game.lives, 2);
+    EXPECT_EQ(t.game.state_timer, 0) << "no tick in the first step";
+    EXPECT_NE(t.picture.bitmap, nullptr) << "the new game loads its stage's picture";
+    EXPECT_NE(t.cover.bitmap, nullptr) << "and its cover";
+    EXPECT_EQ(t.sprites.bitmap, nullptr) << "the load comes in the second step";
+    EXPECT_EQ(t.frame.bitmap, nullptr);
+    EXPECT_EQ(t.captions.bitmap, nullptr);
+
+    run_step();
+    EXPECT_EQ(g_app.base.state, RUNNING);
+    EXPECT_EQ(t.state, RUNNING);
+    EXPECT_NE(t.sprites.bitmap, nullptr);
+    EXPECT_NE(t.frame.bitmap, nullptr);
+    EXPECT_NE(t.captions.bitmap, nullptr);
+    EXPECT_EQ(t.game.state_timer, 1) << "the second step plays the first tick";
+    run_step();
+    EXPECT_EQ(t.game.state_timer, 2);
+    EXPECT_EQ(sound_setups, 1) << "the sound is set up once";
+
+    g_sound_platform = saved;
+    free_sound();
 }
