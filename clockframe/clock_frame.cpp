@@ -6,7 +6,6 @@
 #include <windowsx.h>
 
 #include <cstddef>
-#include <cwchar>
 
 #include "common/dib32.h"
 #include "common/random.h"
@@ -17,7 +16,6 @@ namespace {
 const DWORD CLOCK_TRAY_RECORD_SIZE = 952;
 static_assert(offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID) == CLOCK_TRAY_RECORD_SIZE,
               "NOTIFYICONDATAW layout");
-const UINT CLOCK_TRAY_FLAGS = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 const WPARAM SC_DRAG_MOVE = SC_MOVE + 2;                           // 0xF012, the caption-drag form
 const DWORD CLOCK_ALARM_SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;  // 0x40007
 
@@ -81,13 +79,13 @@ ClockFrameWindow::ClockFrameWindow(const ClockConstants& constants, ClockFace& f
     : constants(constants), face(face), instance(instance) {}
 
 ClockFrameWindow::~ClockFrameWindow() {
+    if (tray.trayEnabled) tray.data.remove();
     if (window && IsWindow(window)) {
         // Only when the loop did not run to its end (a test): the window must not outlive its object.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
         DestroyWindow(window);
     }
-    if (tray.iconShown && tray.trayEnabled) TrayDelete();
     face.FreeFace();
     FreeSurface();
     for (OwnedBitmap& b : bitmaps_)
@@ -147,6 +145,11 @@ LRESULT CALLBACK ClockFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPA
 }
 
 LRESULT ClockFrameWindow::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    // A new taskbar (the shell restarted): the icon again, or the window shown.
+    if (message == TrayIcon::taskbar_created_message()) {
+        if (tray.trayEnabled) tray.data.taskbar_created();
+        return 0;
+    }
     for (const MessageEntry& entry : messageMap) {
         if (entry.message != message) continue;
         bool handled = true;
@@ -169,18 +172,8 @@ LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
 
     topmost = false;
     halfTransparent = false;
-    NOTIFYICONDATAW& icon = tray.data;
-    icon = {};
-    icon.cbSize = CLOCK_TRAY_RECORD_SIZE;
-    icon.hWnd = window;
-    icon.uID = CLOCK_TRAY_UID;
-    icon.uFlags = CLOCK_TRAY_FLAGS;
-    icon.uCallbackMessage = WM_CLOCKTRAY;
-    icon.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_CLOCK));
-    const std::size_t tip_chars = sizeof icon.szTip / sizeof icon.szTip[0];
-    std::wcsncpy(icon.szTip, constants.title, tip_chars - 1);
-    icon.szTip[tip_chars - 1] = L'\0';
-    tray.iconShown = false;
+    tray.data.fill(CLOCK_TRAY_RECORD_SIZE, window, CLOCK_TRAY_UID, WM_CLOCKTRAY,
+                   LoadIconW(instance, MAKEINTRESOURCEW(IDI_CLOCK)), constants.title);
     tray.trayEnabled = true;
     reset_alarm(*this);
 
@@ -291,25 +284,15 @@ LRESULT ClockFrameWindow::OnContextMenu(WPARAM, LPARAM lparam, bool& handled) {
     return 0;
 }
 
-void ClockFrameWindow::TrayAdd() {
-    tray.iconShown = true;
-    Shell_NotifyIconW(NIM_ADD, &tray.data);
-}
-
-void ClockFrameWindow::TrayDelete() {
-    tray.iconShown = false;
-    Shell_NotifyIconW(NIM_DELETE, &tray.data);
-}
-
 LRESULT ClockFrameWindow::OnCommand(WPARAM wparam, LPARAM, bool& handled) {
     const int command = LOWORD(wparam);
     switch (command) {
     case ID_CLOCK_TRAY:
-        if (tray.trayEnabled) TrayAdd();
-        ShowWindow(window, SW_HIDE);
+        // Hidden only behind an icon that the notification area took: else the window stays.
+        if (tray.trayEnabled) tray.data.hide_window();
         return 0;
     case ID_CLOCK_RESTORE:
-        if (tray.trayEnabled) TrayDelete();
+        if (tray.trayEnabled) tray.data.remove();
         ShowWindow(window, SW_SHOWNORMAL);
         return 0;
     case ID_CLOCK_TOPMOST:
@@ -324,8 +307,7 @@ LRESULT ClockFrameWindow::OnCommand(WPARAM wparam, LPARAM, bool& handled) {
         return 0;
     }
     case ID_CLOCK_EXIT:
-        // Deleted also when no icon is shown; that failure is of no account.
-        if (tray.trayEnabled) TrayDelete();
+        if (tray.trayEnabled) tray.data.remove();
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     case ID_CLOCK_ALARM:  // also ID_CALENDAR_PREV_MONTH
@@ -344,8 +326,7 @@ LRESULT ClockFrameWindow::OnTrayNotify(WPARAM wparam, LPARAM lparam, bool&) {
         bool handled = true;
         OnCommand(ID_CLOCK_RESTORE, 0, handled);
     } else if (lparam == WM_RBUTTONDOWN) {
-        POINT cursor;
-        GetCursorPos(&cursor);
+        const POINT cursor = tray.data.menu_point();  // at the window when the cursor cannot be read
         // Without the foreground the tray menu would not close when the user clicks elsewhere.
         SetForegroundWindow(window);
         TrackMenu(LoadMenuW(instance, MAKEINTRESOURCEW(tray.menu)), cursor.x, cursor.y);
@@ -361,6 +342,7 @@ LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
 }
 
 LRESULT ClockFrameWindow::OnDestroy(WPARAM, LPARAM, bool&) {
+    if (tray.trayEnabled) tray.data.remove();  // however the window goes, no icon stays behind
     if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
     PostQuitMessage(0);
     return 0;

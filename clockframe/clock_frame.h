@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock_rules.h"
+#include "common/tray_icon.h"
 #include "masked_copy.h"
 
 enum : UINT {
@@ -90,8 +91,8 @@ enum class BitmapUse {
 // The notification-area record.
 struct ClockTray {
     bool trayEnabled = false;  // every add or delete is skipped while false
-    bool iconShown = false;
-    NOTIFYICONDATAW data = {};  // cbSize 952 (the full record)
+    TrayIcon data;             // cbSize 952 (the full record)
+    const bool& iconShown = data.shown;  // true after an add, false after a delete
     int menu = IDM_CLOCK_TRAY_MENU;
 };
 
@@ -161,8 +162,6 @@ private:
     LRESULT OnDestroy(WPARAM, LPARAM, bool&);
 
     void TrackMenu(HMENU menu, int x, int y);
-    void TrayAdd();
-    void TrayDelete();
 
     struct OwnedBitmap {
         int id;

@@ -95,10 +95,7 @@ const tray_checks::TrayIds kTray = {IDM_TRAY, WM_TRAYNOTIFY, TRAY_ICON_ID};
 
 // The icon: hidden only behind it, kept through a new taskbar, the double click brings the window back;
 // its menu restores, and its exit ends the program with 0 and no icon left.
-inline void expect_tray_icon_works(testkit::Program& p) {
-    tray_checks::expect_icon_survives_a_new_taskbar(p.window(), kTray);
-    tray_checks::expect_icon_menu_restores_and_exits(p, kTray);
-}
+inline void expect_tray_icon_works(testkit::Program& p) { tray_checks::expect_tray_icon_works(p, kTray); }
 
 // The program's first look: a centred popup whose face shows (face_shows polls the screen), kept as a
 // screenshot, and the exit command ends it with 0.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/tests/tray_probe.h"
 #include "frame_fixture.h"
 #include "testkit.h"
 
@@ -202,6 +203,7 @@ TEST_F(Frame, TrayRecordHidesAndRestoresTheWindowInPlace) {
     command(ID_CLOCK_TRAY);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_TRUE(frame->tray.iconShown);
+    EXPECT_TRUE(tray_probe::icon_exists(window, CLOCK_TRAY_UID));
     // Another icon id is ignored; a double click on ours restores.
     SendMessageW(window, WM_CLOCKTRAY, 102, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(IsWindowVisible(window));
@@ -210,6 +212,7 @@ TEST_F(Frame, TrayRecordHidesAndRestoresTheWindowInPlace) {
     SendMessageW(window, WM_CLOCKTRAY, 101, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(frame->tray.iconShown);
+    EXPECT_FALSE(tray_probe::icon_exists(window, CLOCK_TRAY_UID));
     command(ID_CLOCK_TRAY);
     const int ticks = face.ticks;
     EXPECT_TRUE(testkit::wait_for([&] {
@@ -219,13 +222,14 @@ TEST_F(Frame, TrayRecordHidesAndRestoresTheWindowInPlace) {
     command(ID_CLOCK_RESTORE);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(frame->tray.iconShown);
+    EXPECT_FALSE(tray_probe::icon_exists(window, CLOCK_TRAY_UID));
     RECT after;
     GetWindowRect(window, &after);
     EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(Frame, ExitForgetsTheIconAndDestroysTheWindowWithQuitCodeZero) {
-    SendMessageW(window, WM_COMMAND, ID_CLOCK_EXIT, 0);  // no icon is shown: it is deleted all the same
+    SendMessageW(window, WM_COMMAND, ID_CLOCK_EXIT, 0);  // with no icon shown
     EXPECT_FALSE(frame->tray.iconShown);
     EXPECT_TRUE(testkit::wait_for([&] {
         MSG m;
@@ -246,12 +250,20 @@ TEST_F(Frame, ExitForgetsTheIconAndDestroysTheWindowWithQuitCodeZero) {
 
 TEST_F(Frame, TeardownDeletesAShownIconAndTheBitmaps) {
     command(ID_CLOCK_TRAY);
-    EXPECT_TRUE(frame->tray.iconShown);
+    ASSERT_TRUE(tray_probe::icon_exists(window, CLOCK_TRAY_UID));
     HBITMAP missing = frame->LoadFaceBitmap(4242);
     EXPECT_EQ(missing, nullptr) << "a bitmap that does not load is null";
-    frame.reset();
+    // The test carries no bitmaps: the face's come from the system's own (32754, the close box).
+    frame->instance = GetModuleHandleW(L"user32.dll");
+    HBITMAP loaded = frame->LoadFaceBitmap(32754, BitmapUse::AsStored);
+    ASSERT_NE(loaded, nullptr);
+    BITMAP info;
+    ASSERT_NE(GetObjectW(loaded, sizeof info, &info), 0);
+    EXPECT_EQ(tray_probe::icon_after_destroy(window, CLOCK_TRAY_UID, [&] { frame.reset(); }), 0)
+        << "the icon was still there when the window was destroyed";
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(face.frees, 1);
+    EXPECT_EQ(GetObjectW(loaded, sizeof info, &info), 0) << "the face's bitmap outlived the frame";
 }
 
 namespace {
@@ -303,17 +315,62 @@ TEST_F(Frame, MenuKeyOpensTheMenuAtTheTopLeftWithTheChecksOfTheToggles) {
     EXPECT_FALSE(outside.open);
 }
 
-TEST_F(Frame, TrayRightPressOpensTheTrayMenuAtTheCursor) {
+BOOL WINAPI no_cursor(LPPOINT) { return FALSE; }
+
+TEST_F(Frame, TrayRightPressOpensTheTrayMenuAtTheCursorOrAtTheWindow) {
     command(ID_CLOCK_TRAY);
-    SetCursorPos(500, 400);
-    MenuSeen seen;
-    schedule([&] { look_at_menu(seen); }, 300);
-    SendMessageW(window, WM_CLOCKTRAY, 101, WM_RBUTTONDOWN);
-    testkit::pump(100);
-    ASSERT_TRUE(seen.open);
-    EXPECT_EQ(seen.items, 3);
-    EXPECT_NEAR(seen.at.x, 500, 2);
-    EXPECT_NEAR(seen.at.y, 400, 2);
+    struct Case {
+        const char* name;
+        TrayIcon::CursorReader reader;
+        POINT at;
+    };
+    const Case cases[] = {{"at the cursor", GetCursorPos, {500, 400}}, {"no cursor position", no_cursor, {200, 150}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCursorPos(500, 400);
+        frame->tray.data.read_cursor = c.reader;
+        MenuSeen seen;
+        schedule([&] { look_at_menu(seen); }, 300);
+        SendMessageW(window, WM_CLOCKTRAY, 101, WM_RBUTTONDOWN);
+        testkit::pump(100);
+        ASSERT_TRUE(seen.open);
+        EXPECT_EQ(seen.items, 3);
+        EXPECT_NEAR(seen.at.x, c.at.x, 2);
+        EXPECT_NEAR(seen.at.y, c.at.y, 2);
+    }
+}
+
+TEST_F(Frame, ExitFromTheTrayMenuOrACloseDeletesTheShownIcon) {
+    struct Way {
+        const char* name;
+        bool through_menu;
+    };
+    for (Way way : {Way{"the tray menu's exit", true}, Way{"closed from outside", false}}) {
+        SCOPED_TRACE(way.name);
+        if (!IsWindow(window)) {
+            frame.reset(new ClockFrameWindow(kTestClock, face, GetModuleHandleW(nullptr)));
+            window = frame->Create();
+            ASSERT_NE(window, nullptr);
+        }
+        command(ID_CLOCK_TRAY);
+        ASSERT_TRUE(tray_probe::icon_exists(window, CLOCK_TRAY_UID));
+        const int seen = tray_probe::icon_after_destroy(window, CLOCK_TRAY_UID, [&] {
+            if (way.through_menu) {
+                // Inside the menu's loop: its exit item by its mnemonic.
+                schedule([&] { PostMessageW(window, WM_KEYDOWN, 'X', 1 | (MapVirtualKeyW('X', 0) << 16)); }, 300);
+                SendMessageW(window, WM_CLOCKTRAY, 101, WM_RBUTTONDOWN);
+            } else {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+            testkit::wait_for([&] {
+                testkit::pump(20);
+                return !IsWindow(window);
+            }, 5000);
+        });
+        EXPECT_FALSE(IsWindow(window)) << "the window was not closed";
+        EXPECT_EQ(seen, 0) << "the icon was still there when the window was destroyed";
+        EXPECT_FALSE(frame->tray.iconShown);
+    }
 }
 
 TEST(FrameCopies, SeveralRunSideBySide) {

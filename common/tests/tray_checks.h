@@ -99,4 +99,10 @@ inline void expect_icon_menu_restores_and_exits(testkit::Program& p, const TrayI
     EXPECT_FALSE(tray_probe::icon_exists(w, ids.icon_id)) << "a stale icon remained";
 }
 
+// Both of the above: the whole life of the icon, ending the program.
+inline void expect_tray_icon_works(testkit::Program& p, const TrayIds& ids) {
+    expect_icon_survives_a_new_taskbar(p.window(), ids);
+    expect_icon_menu_restores_and_exits(p, ids);
+}
+
 }  // namespace tray_checks

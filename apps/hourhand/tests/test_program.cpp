@@ -8,6 +8,7 @@
 #include <string>
 
 #include "clockframe/clock_storm.h"
+#include "common/tests/tray_checks.h"
 #include "picture.h"
 #include "testkit.h"
 
@@ -160,6 +161,10 @@ TEST_F(Program, RightButtonOpensTheMenuAndTheLeftButtonDragsTheWindow) {
         RECT now = testkit::window_rect(window());
         return std::abs(now.left - (r.left + 60)) <= 1 && std::abs(now.top - (r.top + 40)) <= 1;
     }, 3000)) << "window at (" << testkit::window_rect(window()).left << ", " << testkit::window_rect(window()).top << ")";
+}
+
+TEST_F(Program, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    tray_checks::expect_tray_icon_works(program, {ID_CLOCK_TRAY, WM_CLOCKTRAY, CLOCK_TRAY_UID});
 }
 
 TEST_F(Program, ExitEndsItWithCodeZero) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clockframe/clock_storm.h"
+#include "common/tests/tray_checks.h"
 #include "digital_rules.h"
 #include "picture.h"
 
@@ -161,6 +162,11 @@ TEST(LitdigitsProgram, ARenamedCopyShowsItsVariantAndDrags) {
         EXPECT_EQ(p.wait_exit(10000), 0u);
     }
     DeleteFileA(copy.c_str());
+}
+
+TEST(LitdigitsProgram, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    testkit::Program p("litdigits", CLASS_NAME);
+    tray_checks::expect_tray_icon_works(p, {ID_CLOCK_TRAY, WM_CLOCKTRAY, CLOCK_TRAY_UID});
 }
 
 TEST(LitdigitsProgram, OutlastsAMessageStormAndStillShowsToday) {

@@ -7,6 +7,7 @@
 
 #include "calendar_rules.h"
 #include "clockframe/clock_storm.h"
+#include "common/tests/tray_checks.h"
 #include "picture.h"
 
 using testkit::Picture;
@@ -114,6 +115,10 @@ TEST_F(Program, DragsFromAnywhereButTheButtonsAndExitsWithZero) {
     PostMessageW(window(), WM_COMMAND, ID_EXIT, 0);
     EXPECT_EQ(program.wait_exit(10000), 0u);
     EXPECT_EQ(FindWindowA(CLASS_NAME, nullptr), nullptr);
+}
+
+TEST_F(Program, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    tray_checks::expect_tray_icon_works(program, {ID_CLOCK_TRAY, WM_CLOCKTRAY, CLOCK_TRAY_UID});
 }
 
 TEST_F(Program, OutlastsAMessageStormAndStillShowsAMonth) {
