@@ -113,7 +113,7 @@ TEST(AlarmDialog, TypingRefusesADigitThatLeavesTheRange) {
     EXPECT_EQ(dialog.minute, 6);
 }
 
-TEST(AlarmDialog, APastedNegativeNumberIsRefusedOtherPastesReadAsThePartGives) {
+TEST(AlarmDialog, APastedNegativeNumberIsRefusedAndOtherPastesStandOrAreCut) {
     // Each paste replaces the whole text of an edit that held the dialog's own opening text ("9", "05").
     const struct {
         int edit;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analog_face.h"
+#include "clockframe/tests/frame_probes.h"
 #include "robustness.h"
 #include "testkit.h"
 
@@ -265,4 +266,11 @@ TEST_F(Face, TeardownDeletesEveryBitmap) {
         for (HBITMAP h : handles) EXPECT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_BITMAP));
     }
     for (HBITMAP h : handles) EXPECT_EQ(GetObjectType(h), 0u);
+}
+
+// The program's own window and timer: ticks every 50 ms, and each repaints the dial (45, 0)-(195, 150)
+// alone; the date strip below it waits for a paint that covers it.
+TEST(OwnTimer, TicksEvery50MsAndEachTickRepaintsTheDialAlone) {
+    const frameprobe::TickRun run = frameprobe::run_own_ticks<AnalogFace>(kAnalogClock, 20, 10000);
+    EXPECT_EQ(frameprobe::own_ticks_differ(run, 50, {45, 0, 195, 150}, 20), "");
 }

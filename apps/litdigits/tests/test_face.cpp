@@ -8,6 +8,7 @@
 #include <string>
 
 #include "digital_face.h"
+#include "clockframe/tests/frame_probes.h"
 #include "face_window.h"
 #include "picture.h"
 #include "robustness.h"
@@ -179,4 +180,10 @@ TEST_F(Face, TwentyThousandPaintsKeepNoGdiObject) {
         window.paint(dc);
     }));
     EXPECT_EQ(testkit::differences(canvas, predicted(0, "09:00:00", "2007.5.20", countdown_text())), "");
+}
+
+// The program's own window and timer: ticks every 10 ms, each repainting the whole 320 x 240 window.
+TEST(OwnTimer, TicksEvery10MsAndEachTickRepaintsTheWholeWindow) {
+    const frameprobe::TickRun run = frameprobe::run_own_ticks<DigitalFace>(kDigitalClock, 50, 10000);
+    EXPECT_EQ(frameprobe::own_ticks_differ(run, 10, {0, 0, 320, 240}, 50), "");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calendar_face.h"
+#include "clockframe/tests/frame_probes.h"
 #include "face_window.h"
 #include "picture.h"
 #include "robustness.h"
@@ -158,4 +159,10 @@ TEST_F(Face, FiveThousandPaintsAcrossTheMonthsKeepNoGdiObject) {
     ASSERT_EQ(face.calendar.shownMonth, 5);
     EXPECT_EQ(testkit::differences(canvas, predicted(2007, 5, 2, MAY_2007, 0, 0, 20, face.calendar.todayAlpha), 1),
               "");
+}
+
+// The program's own window and timer: ticks every 100 ms, each repainting the whole 640 x 480 window.
+TEST(OwnTimer, TicksEvery100MsAndEachTickRepaintsTheWholeWindow) {
+    const frameprobe::TickRun run = frameprobe::run_own_ticks<CalendarFace>(kCalendar, 15, 10000);
+    EXPECT_EQ(frameprobe::own_ticks_differ(run, 100, {0, 0, 640, 480}, 15), "");
 }
