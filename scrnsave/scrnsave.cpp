@@ -11,7 +11,7 @@ WINBOOL fChildPreview;
 
 namespace {
 
-// What the full-screen saver remembers from its start, to tell real input from noise.
+// What the full-screen saver remembers from its window's creation, to tell real input from noise.
 struct StartState {
     POINT cursor;
     bool cursor_known;
@@ -21,6 +21,7 @@ struct StartState {
 };
 StartState g_start;
 SaverHooks g_hooks;
+PowerStatusReader g_read_power = GetSystemPowerStatus;
 
 void end_saver(HWND window) {
     if (g_start.ending) return;
@@ -32,7 +33,7 @@ void remember_start() {
     g_start = StartState{};
     g_start.cursor_known = GetCursorPos(&g_start.cursor) != FALSE;
     SYSTEM_POWER_STATUS status;
-    if (GetSystemPowerStatus(&status)) {
+    if (g_read_power(&status)) {
         g_start.ac_line = status.ACLineStatus;
         g_start.ac_known = true;
     }
@@ -56,7 +57,7 @@ void check_power(WPARAM event) {
     }
     if (event != PBT_APMPOWERSTATUSCHANGE) return;
     SYSTEM_POWER_STATUS status;
-    if (!GetSystemPowerStatus(&status)) return;
+    if (!g_read_power(&status)) return;
     if (!g_start.ac_known) {
         g_start.ac_line = status.ACLineStatus;
         g_start.ac_known = true;
@@ -94,7 +95,6 @@ int run_full_screen() {
     if (FindWindowW(SAVER_WINDOW_CLASS, nullptr)) return 0;  // one saver at a time
     if (!register_saver_class()) return 0;
     fChildPreview = FALSE;
-    remember_start();
     wchar_t title[64];
     ShowCursor(FALSE);
     HWND window = CreateWindowExW(WS_EX_TOPMOST, SAVER_WINDOW_CLASS, saver_title(title, 64), WS_POPUP | WS_VISIBLE,
@@ -127,6 +127,8 @@ int run_settings(HWND owner) {
 
 }  // namespace
 
+void set_power_status_reader(PowerStatusReader reader) { g_read_power = reader ? reader : GetSystemPowerStatus; }
+
 int screen_saver_main(HINSTANCE instance, const SaverHooks& hooks) {
     hMainInstance = instance;
     g_hooks = hooks;
@@ -147,6 +149,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wparam, LPAR
     switch (message) {
     case WM_CREATE:
         hMainWindow = window;
+        if (!fChildPreview) remember_start();
         break;
     case WM_DESTROY:
         PostQuitMessage(0);

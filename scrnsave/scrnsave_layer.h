@@ -15,5 +15,10 @@ struct SaverHooks {
     WINBOOL(WINAPI* register_dialog_classes)(HANDLE);  // RegisterDialogClasses
 };
 
+// Where a full-screen saver reads the power status, GetSystemPowerStatus unless a test puts its own
+// reading here (Wine's never changes); null puts the platform's back.
+using PowerStatusReader = BOOL(WINAPI*)(LPSYSTEM_POWER_STATUS);
+void set_power_status_reader(PowerStatusReader reader);
+
 // Reads the command line and runs the saver, its preview or its settings dialog; the exit code.
 int screen_saver_main(HINSTANCE instance, const SaverHooks& hooks);
