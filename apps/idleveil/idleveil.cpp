@@ -29,8 +29,11 @@ SettingsPlace settings_place(HINSTANCE instance) {
 }
 
 int read_display_time(const SettingsPlace& place) {
-    // The profile call answers an unsigned value; a negative number in the file comes back as itself.
-    return static_cast<int>(GetPrivateProfileIntA(place.section, "SPEED", idleveil::SPEED_DEFAULT, place.file));
+    UINT value = GetPrivateProfileIntA(place.section, "SPEED", idleveil::SPEED_DEFAULT, place.file);
+    // The text as well, to tell a number too large for the call from what it wrapped it to.
+    char text[32];
+    GetPrivateProfileStringA(place.section, "SPEED", "", text, sizeof text, place.file);
+    return idleveil::display_time_from_profile(value, text);
 }
 
 bool write_display_time(const SettingsPlace& place, int display_ms) {

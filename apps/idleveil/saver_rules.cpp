@@ -1,11 +1,27 @@
 #include "saver_rules.h"
 
+#include <climits>
+
 namespace idleveil {
 
 int clamp_speed(int speed) {
     if (speed < SPEED_MIN) return SPEED_MIN;
     if (speed > SPEED_MAX) return SPEED_MAX;
     return speed;
+}
+
+int display_time_from_profile(unsigned value, const char* text) {
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > 1LL << 31) return negative ? INT_MIN : INT_MAX;
+    }
+    if (!negative && magnitude > INT_MAX) return INT_MAX;
+    return static_cast<int>(value);
 }
 
 int scrolled_speed(int speed, int request, int thumb) {

@@ -30,6 +30,11 @@ enum ScrollRequest {
 };
 
 int clamp_speed(int speed);
+// The display time from the settings file: what the profile call made of the value (its unsigned
+// answer, which holds a negative number as itself), unless the text is a decimal number too large for
+// an int, which the call wraps (99999999999 would read as 1215752191, 4294967295 as -1): that is held
+// at the nearest end of int instead, so a longer time than int holds is the longest hold there is.
+int display_time_from_profile(unsigned value, const char* text);
 // The slider's new value after one request (thumb: the position the request carries), clamped.
 int scrolled_speed(int speed, int request, int thumb);
 

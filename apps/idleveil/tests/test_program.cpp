@@ -134,6 +134,34 @@ TEST(Saver, ASecondStartDoesNothingAndTheMouseEndsItOnlyBeyondASmallMove) {
     EXPECT_EQ(saver.wait_exit(10000), 0u) << "a real move ends the saver";
 }
 
+TEST(Saver, EndsWhenAnotherWindowIsActivatedAndOnSuspend) {
+    // The AC line's changes are scripted in the library's own tests: Wine's power status never moves.
+    set_settings("20000");
+    HWND other = nullptr;
+    const struct { const char* what; void (*act)(HWND saver, HWND& other); } cases[] = {
+        {"another window activated",
+         [](HWND, HWND& other) {
+             other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 20, 20, 80, 40, nullptr, nullptr,
+                                     nullptr, nullptr);
+             SetForegroundWindow(other);
+         }},
+        {"suspend", [](HWND saver, HWND&) { PostMessageA(saver, WM_POWERBROADCAST, PBT_APMSUSPEND, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::Program saver("idleveil.scr", SAVER_CLASS, 20000, "/s");
+        ASSERT_NE(saver.window(), nullptr);
+        ASSERT_TRUE(pump_until([&] { return GetForegroundWindow() == saver.window(); }, 10000)) << "never active";
+        testkit::pump(300);
+        EXPECT_EQ(saver.wait_exit(0), static_cast<DWORD>(STILL_ACTIVE)) << "ended before anything happened";
+        c.act(saver.window(), other);
+        EXPECT_TRUE(pump_until([&] { return saver.wait_exit(0) != STILL_ACTIVE; }, 10000)) << "still running";
+        EXPECT_EQ(saver.wait_exit(0), 0u);
+        if (other) DestroyWindow(other);
+        other = nullptr;
+    }
+}
+
 TEST(Saver, SettingsDialogFromSlashCAndAnEmptyCommandLine) {
     HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, nullptr, nullptr,
                                  nullptr, nullptr);

@@ -154,9 +154,45 @@ TEST(SaverShows, ADisplayTimeTheFileCannotMeanEndsEachHoldAtOnce) {
         EXPECT_EQ(s.ticks, 41) << "display time " << display_ms;
         EXPECT_EQ(stage.saver.order.picture_index, 1);
     }
+}
+
+TEST(SaverShows, TheLargestDisplayTimeHoldsThatLongAndThenEnds) {
+    // INT_MAX ms, about 24.8 days: the hold ends at the first check more than that after it began.
     Stage stage(1024, 768, INT_MAX);
-    for (int i = 0; i < 5000; ++i) stage.saver.tick(stage.now += 10);
-    EXPECT_EQ(stage.saver.order.picture_index, 0) << "a huge display time holds the picture as long as it says";
+    for (int i = 0; i < 20; ++i) ASSERT_FALSE(stage.saver.tick(stage.now += 10));  // the fade in, the hold starts
+    const std::uint32_t start = stage.saver.show.state.hold_start;
+    ASSERT_EQ(start, stage.now);
+    ASSERT_FALSE(stage.saver.tick(start + 2147483647u));
+    EXPECT_EQ(stage.saver.show.state.exit_mark, 0) << "held exactly the display time: not yet over";
+    ASSERT_FALSE(stage.saver.tick(start + 2147483648u));
+    EXPECT_NE(stage.saver.show.state.exit_mark, 0) << "a millisecond more ends the hold";
+    stage.now = start + 2147483648u;
+    int ticks = 0;
+    while (!stage.saver.tick(stage.now += 10) && ticks < 100) ++ticks;
+    EXPECT_EQ(ticks, 19) << "the fade out: 19 steps, and the 20th ends the show";
+    EXPECT_EQ(stage.saver.order.picture_index, 1);
+}
+
+TEST(SettingsFile, TheDisplayTimeIsWhatTheProfileCallReadsButNeverWrapped) {
+    // value: what GetPrivateProfileIntA answered for the text (measured under Wine).
+    const struct { const char* text; unsigned value; int display_ms; } cases[] = {
+        {"1500", 1500u, 1500},
+        {"-5", 4294967291u, -5},
+        {"abc", 0u, 0},
+        {"", 1000u, 1000},  // an empty value: the call's default
+        {"12abc", 12u, 12},
+        {"0x10", 16u, 16},  // the call's own reading of other notations stands
+        {"2147483647", 2147483647u, INT_MAX},
+        {"-2147483648", 2147483648u, INT_MIN},
+        // too large for an int: the call wraps them; held at the longest hold instead
+        {"99999999999", 1215752191u, INT_MAX},
+        {"4294967295", 4294967295u, INT_MAX},
+        {"2147483648", 2147483648u, INT_MAX},
+        {"99999999999999999999999999999", 2684354559u, INT_MAX},
+        // too far below: the shortest, which ends each hold at once as the wrapped value would
+        {"-99999999999", 3079215105u, INT_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(display_time_from_profile(c.value, c.text), c.display_ms) << '"' << c.text << '"';
 }
 
 }  // namespace

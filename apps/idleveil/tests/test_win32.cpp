@@ -2,6 +2,7 @@
 // file in the test's own Wine prefix, and the saver window's work on a real window.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -224,6 +225,27 @@ TEST(SaverWindow, APreviewShowsThePicturesCentreAndMovesPastTheBounces) {
     EXPECT_EQ(saver_state().order.effect_index, 0);
     for (int i = 0; i < 21; ++i) preview.tick();
     EXPECT_EQ(off_centre_pixels(preview, IDB_PICTURE_7), 0) << "picture 137 during its hold";
+}
+
+TEST(SaverWindow, TakesItsDisplayTimeFromTheSettingsFileAsItStands) {
+    // Through the real profile calls at the window's creation: outside 600-20000 the value is used as
+    // it stands, text that is no number reads 0, an empty value or none the default 1000, and a number
+    // too large for an int the longest hold there is.
+    const struct { const char* stored; int display_ms; bool ends_at_first_check; } cases[] = {
+        {"-5", -5, true}, {"abc", 0, true}, {"", 1000, false}, {nullptr, 1000, false},
+        {"99999999999", INT_MAX, false}, {"300", 300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? std::string("\"") + c.stored + "\"" : std::string("no file"));
+        set_settings(c.stored);
+        PreviewWindow preview;
+        ASSERT_TRUE(preview.saver);
+        EXPECT_EQ(saver_state().show.hold_ms, c.display_ms);
+        for (int i = 0; i < 20; ++i) preview.tick();  // the fade in; its step 19 starts the hold
+        ASSERT_EQ(saver_state().show.state.step, 20);
+        preview.tick();  // the first check, a few milliseconds into the hold
+        EXPECT_EQ(saver_state().show.state.exit_mark != 0, c.ends_at_first_check);
+    }
 }
 
 TEST(SaverWindow, ManyThousandTicksKeepNoGdiObjectAndTheWindowShowsTheScreenImage) {
