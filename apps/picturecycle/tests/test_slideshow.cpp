@@ -53,15 +53,20 @@ struct Rig {
         return ended;
     }
     std::uint32_t at(int x, int y) const { return screen.px[y * SCREEN_W + x]; }
-    // The picture shown whole at home inside the frame.
-    bool shows_whole(int picture) const {
+    // The picture area all of one colour, inside the frame.
+    testing::AssertionResult area_is(std::uint32_t inside) const {
         for (int y = 0; y < SCREEN_H; ++y)
             for (int x = 0; x < SCREEN_W; ++x) {
                 bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
-                if (at(x, y) != (in ? colour(picture) : 0x806040u)) return false;
+                std::uint32_t want = in ? inside : 0x806040u;
+                if (at(x, y) != want)
+                    return testing::AssertionFailure() << "(" << x << ", " << y << ") is " << std::hex << at(x, y)
+                                                       << ", expected " << want;
             }
-        return true;
+        return testing::AssertionSuccess();
     }
+    // The picture shown whole at home inside the frame.
+    testing::AssertionResult shows_whole(int picture) const { return area_is(colour(picture)); }
 };
 
 }  // namespace
@@ -202,15 +207,7 @@ TEST(EffectsSwitch, OnCarriesTheRunningShowOnInTheStoredEffectsPhase) {
         EXPECT_FALSE(r.tick());
         EXPECT_EQ(r.show.show.state.step, c.ticks_off + 1) << "the show goes on, not from its start";
         EXPECT_EQ(r.show.picture_index, 0);
-        int wrong = 0;
-        for (int y = 0; y < SCREEN_H; ++y)
-            for (int x = 0; x < SCREEN_W; ++x) {
-                bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
-                if (r.at(x, y) != (in ? c.inside : 0x806040u) && wrong++ == 0)
-                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << r.at(x, y) << ", expected "
-                                  << (in ? c.inside : 0x806040u);
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(r.area_is(c.inside));
     }
 }
 

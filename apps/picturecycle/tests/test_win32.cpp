@@ -11,6 +11,7 @@
 #include <shellapi.h>
 
 #include "picturecycle.h"
+#include "pixweave/tests/pix_test_util.h"
 #include "robustness.h"
 #include "testkit.h"
 
@@ -156,16 +157,18 @@ TEST_F(FrameTest, EachShowDrawsInsideTheFrame) {
             return i < half || i >= PICTURE_W - half ? p.pixel(i, j) : 0u;
         });
     };
+    // The mosaic's blocks as the plain reference of the library's tests paints them, worked out once.
     auto blocks = [](int n) {
+        auto want = std::make_shared<std::unique_ptr<pixtest::Img>>();
         return Look([=](const testkit::Canvas& p, int i, int j) {
-            // the block's running blend, channel by channel: its top-left pixel, then column offsets
-            // outside and row offsets inside, each stopping at the picture's edge
-            int bx = i / n * n, by = j / n * n, ch[3];
-            for (int c = 0; c < 3; ++c) ch[c] = (p.pixel(bx, by) >> (8 * c)) & 0xff;
-            for (int u = 1; u < n && bx + u < PICTURE_W; ++u)
-                for (int v = 1; v < n && by + v < PICTURE_H; ++v)
-                    for (int c = 0; c < 3; ++c) ch[c] = (ch[c] + int((p.pixel(bx + u, by + v) >> (8 * c)) & 0xff)) / 2;
-            return std::uint32_t(ch[0]) | std::uint32_t(ch[1]) << 8 | std::uint32_t(ch[2]) << 16;
+            if (!*want) {
+                pixtest::Img pic(PICTURE_W, PICTURE_H);
+                for (int y = 0; y < PICTURE_H; ++y)
+                    for (int x = 0; x < PICTURE_W; ++x) pic.at(x, y) = p.pixel(x, y);
+                *want = std::make_unique<pixtest::Img>(
+                    pixtest::mosaic_reference(pixtest::Img(PICTURE_W, PICTURE_H), pic, 0, 0, n));
+            }
+            return (*want)->at(i, j);
         });
     };
     const struct { const char* name; int effect, picture, steps; bool exit; Look look; } looks[] = {
