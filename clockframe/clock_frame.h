@@ -227,7 +227,7 @@ inline void MaskedCopy(const ClockSurface& surface, const MaskedSprite& sprite, 
 
 // A face's first step: the whole background bitmap (selected into source) onto the window area from
 // (0, 0) at w x h. A background of exactly that size is copied as it stands, the same picture as the
-// stretch the design names at a fraction of its cost under Wine; any other size is stretched.
+// StretchBlt at its own size, at a fraction of that call's cost under Wine; any other size is stretched.
 void DrawFaceBackground(HDC target, HDC source, HBITMAP background, int w, int h);
 
 // The masked parallelogram copy into the surface: sprite (a 32-bit DIB section) rectangle (sx, sy,

@@ -45,7 +45,7 @@ const Art& art() {
 }
 
 // The frame a user should see: time "HH:MM:SS", date "Y.M.D", and the countdown's digits ("" when no
-// alarm is set), laid out at the places the design fixes.
+// alarm is set), each at its fixed place on the face.
 Picture predicted(int variant, const char* time, const char* date, const std::string& countdown) {
     const Art& a = art();
     Picture p = a.back[variant];
