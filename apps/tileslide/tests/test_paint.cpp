@@ -1,5 +1,6 @@
 // tileslide's real window and paint code: every state's frame drawn into a 32-bit canvas and read back
-// against the picture the program's own bitmaps predict; the frames are kept as screenshots.
+// against the picture the program's own bitmaps predict (the frames are kept as screenshots), and its
+// menu bar and right-button menu read back from the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "common/random.h"
 #include "robustness.h"
 #include "testkit.h"
+#include "tests/menu_probe.h"
 #include "tileslide.h"
 
 using namespace tileslide;
@@ -160,6 +162,70 @@ TEST_F(TileslidePaint, TheWindowLoadsItsNineImages) {
 TEST_F(TileslidePaint, TheWindowSeedsTheShuffleFromItsClockPast2038) {
     seed_random(CREATED_AT);
     EXPECT_EQ(draw_after_create, next_random()) << "the generator was not seeded with the clock's seconds";
+}
+
+namespace {
+
+struct WantItem {
+    UINT id;  // -1 for an item that opens a popup
+    const wchar_t* text;
+};
+
+// Items of a menu against the list: ids, texts, and none checked or greyed.
+void expect_items(const std::vector<menuprobe::Item>& got, const std::vector<WantItem>& want, const char* menu) {
+    ASSERT_EQ(got.size(), want.size()) << menu;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].id, want[i].id) << menu << ", item " << i;
+        EXPECT_EQ(got[i].text, want[i].text) << menu << ", item " << i;
+        EXPECT_EQ(got[i].state & (MFS_CHECKED | MFS_GRAYED | MFS_DISABLED), 0u) << menu << ", item " << i;
+    }
+}
+
+}  // namespace
+
+TEST_F(TileslidePaint, TheMenuBarHoldsExitAndTheFiveStages) {
+    HMENU bar = GetMenu(app->window);
+    ASSERT_NE(bar, nullptr);
+    const std::vector<menuprobe::Item> top = menuprobe::items_of(bar);
+    expect_items(top, {{UINT(-1), L"文件(&F)"}, {UINT(-1), L"更换舞台(&S)"}}, "menu bar");
+    ASSERT_EQ(top.size(), 2u);
+    expect_items(menuprobe::items_of(top[0].submenu), {{40005, L"退出(&X)"}}, "文件");
+    expect_items(menuprobe::items_of(top[1].submenu),
+                 {{40027, L"舞台1"}, {40028, L"舞台2"}, {40029, L"舞台3"}, {40030, L"舞台4"}, {40031, L"舞台5"}},
+                 "更换舞台");
+}
+
+TEST_F(TileslidePaint, TheRightButtonMenuOffersAHintWhileHintsAreLeftInPlayOnly) {
+    POINT at = {100, 100};
+    ClientToScreen(app->window, &at);
+    auto menu = [&] {
+        return menuprobe::menu_opened_by(app->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app->window),
+                                         MAKELPARAM(at.x, at.y));
+    };
+    EXPECT_FALSE(menu().open) << "a menu in the title";
+    until(ST_SHUFFLE);
+    EXPECT_FALSE(menu().open) << "a menu in the shuffle";
+    until(ST_PLAY);
+    const wchar_t* const texts[] = {L"重排(还可用3次)", L"重排(还可用2次)", L"重排(还可用1次)"};
+    for (const wchar_t* text : texts) {
+        const menuprobe::Shown m = menu();
+        ASSERT_TRUE(m.open) << "no menu in play with " << app->game.hints_left << " hints left";
+        EXPECT_EQ(m.rect.left, at.x);
+        EXPECT_EQ(m.rect.top, at.y);
+        expect_items(m.items, {{40050, text}}, "right-button menu");
+        SendMessageW(app->window, WM_COMMAND, 40050, 0);
+        ASSERT_EQ(app->game.state, ST_HINT);
+        EXPECT_FALSE(menu().open) << "a menu during the hint";
+        ticks(HINT_TICKS);
+        ASSERT_EQ(app->game.state, ST_PLAY);
+    }
+    EXPECT_FALSE(menu().open) << "a menu after the third hint";
+    // A stage command gives the next game its three hints again.
+    SendMessageW(app->window, WM_COMMAND, 40028, 0);
+    until(ST_PLAY);
+    const menuprobe::Shown m = menu();
+    ASSERT_TRUE(m.open);
+    expect_items(m.items, {{40050, texts[0]}}, "right-button menu of the next game");
 }
 
 TEST_F(TileslidePaint, TitleShowsTheSolvedPictureWithTheStartLabel) {
