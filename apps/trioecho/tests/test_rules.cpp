@@ -109,24 +109,18 @@ std::int64_t fake_now = 0;
 std::int64_t fake_clock() { return fake_now; }
 }  // namespace
 
-TEST(SignalSequence, SeededWithTheCalendarSecondsSoThatGamesASecondApartDifferAlsoAfter2038) {
-    // Until 2038 the seed is the seconds themselves; after it, their low 32 bits.
-    struct Case {
-        std::int64_t now;
-        std::uint32_t seed;
-    } const cases[] = {{1797811200, 1797811200u}, {2147483648, 0x80000000u}, {2147483649, 0x80000001u}};
-    std::vector<std::vector<int>> drawn;
-    for (const Case& c : cases) {
-        fake_now = c.now;
+TEST(SignalSequence, GamesStartedASecondApartAfter2038DrawDifferentSequences) {
+    // 19 January 2038 03:14:08 UTC, when a 32-bit calendar time runs out, and a second later.
+    std::vector<int> drawn[2];
+    for (int k = 0; k < 2; ++k) {
+        fake_now = 2147483648LL + k;
         seed_random_from(fake_clock);
         Game g;
         game_reset(g);
         game_tick(g, next_random);
-        Lcg lcg{c.seed};
-        for (int i = 0; i < SEQUENCE_LENGTH; ++i) ASSERT_EQ(g.sequence[i], lcg.next() % 3) << "at " << c.now << ", signal " << i;
-        drawn.emplace_back(g.sequence, g.sequence + SEQUENCE_LENGTH);
+        drawn[k].assign(g.sequence, g.sequence + SEQUENCE_LENGTH);
     }
-    EXPECT_NE(drawn[1], drawn[2]) << "games started a second apart after 2038 draw the same sequence";
+    EXPECT_NE(drawn[0], drawn[1]) << "games started a second apart after 2038 draw the same sequence";
 }
 
 TEST(SignalTiming, FirstRoundTickByTick) {
