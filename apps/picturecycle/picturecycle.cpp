@@ -1,8 +1,6 @@
 // picturecycle: the photo frame window.
 #include "picturecycle.h"
 
-#include <shellapi.h>
-
 #include <cwchar>
 
 #include "common/random.h"
@@ -31,37 +29,14 @@ void free_images() {
     g.frame.destroy();
 }
 
-void tray_add() {
-    NOTIFYICONDATAW& n = g.icon;
-    n = {};
-    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    n.hWnd = g.window;
-    n.uID = TRAY_ICON_ID;
-    n.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    n.uCallbackMessage = WM_TRAY_NOTIFY;
-    n.hIcon = LoadIconW(g.instance, L"MYICON");
-    std::wcsncpy(n.szTip, TITLE, 63);  // the 64-character tip of the first record form
-    n.szTip[63] = 0;
-    Shell_NotifyIconW(NIM_ADD, &n);
-}
-
-void tray_remove() { Shell_NotifyIconW(NIM_DELETE, &g.icon); }
-
 void show_popup(const wchar_t* name, bool with_checks) {
     HMENU bar = with_checks ? load_popup_menu() : LoadMenuW(g.instance, name);
     if (!bar) return;
-    POINT at;
-    GetCursorPos(&at);
+    const POINT at = g.icon.menu_point();  // at the window when the cursor cannot be read
     SetForegroundWindow(g.window);
     TrackPopupMenu(GetSubMenu(bar, 0), TPM_BOTTOMALIGN, at.x, at.y, 0, g.window, nullptr);
     PostMessageW(g.window, WM_NULL, 0, 0);  // lets the menu close when the user clicks elsewhere
     DestroyMenu(bar);
-}
-
-void restore_from_tray() {
-    tray_remove();
-    ShowWindow(g.window, SW_SHOWNORMAL);
-    g.in_tray = false;
 }
 
 INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
@@ -83,6 +58,7 @@ void on_create(HWND window) {
     MoveWindow(window, (sw - SCREEN_W) / 2, (sh - SCREEN_H) / 2, SCREEN_W, SCREEN_H, TRUE);
     SetWindowLongW(window, GWL_EXSTYLE, WS_EX_LAYERED);
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+    g.icon.fill(NOTIFYICONDATAW_V1_SIZE, window, TRAY_ICON_ID, WM_TRAY_NOTIFY, LoadIconW(g.instance, L"MYICON"), TITLE);
 
     g.screen.create(window, SCREEN_W, SCREEN_H);
     for (int i = 0; i < PICTURE_COUNT; ++i) load_image(g.pictures[i], PICTURE_IDS[i]);
@@ -109,21 +85,16 @@ bool on_command(HWND window, int command) {
             DialogBoxParamW(g.instance, MAKEINTRESOURCEW(IDD_ABOUTBOX), window, about_proc, 0);
             break;
         case IDM_EXIT:
-            if (g.in_tray) tray_remove();
-            g.in_tray = false;
+            g.icon.remove();
             DestroyWindow(window);
             break;
-        case IDM_TRAY:
-            if (!g.in_tray) tray_add();
-            ShowWindow(window, SW_HIDE);
-            g.in_tray = true;
-            break;
+        case IDM_TRAY: g.icon.hide_window(); break;  // hidden only behind an icon the area took
         case IDM_HALF_TRANSPARENT:
             g.half_transparent = !g.half_transparent;
             SetLayeredWindowAttributes(window, 0, g.half_transparent ? 128 : 255, LWA_ALPHA);
             break;
         case IDM_EFFECTS: g.show.effects_on = !g.show.effects_on; break;
-        case IDM_RESTORE: restore_from_tray(); break;
+        case IDM_RESTORE: g.icon.restore_window(); break;
         case IDM_FAST:
         case IDM_NORMAL:
         case IDM_SLOW: g.show.display_ms = display_time_of(command); break;
@@ -188,23 +159,26 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
             break;
         case WM_TRAY_NOTIFY:
             if (wparam == TRAY_ICON_ID) {
-                if (lparam == WM_LBUTTONDBLCLK) restore_from_tray();
+                if (lparam == WM_LBUTTONDBLCLK) g.icon.restore_window();
                 else if (lparam == WM_RBUTTONDOWN) show_popup(L"TASKTRAYMENU", false);
             }
             return 0;
         case WM_CLOSE:
-            if (g.in_tray) tray_remove();
-            g.in_tray = false;
+            g.icon.remove();
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
             KillTimer(window, TIMER_ID);
-            if (g.in_tray) tray_remove();  // however the window goes, no icon stays behind
-            g.in_tray = false;
+            g.icon.remove();  // however the window goes, no icon stays behind
             free_images();
             g.window = nullptr;
             PostQuitMessage(0);
             return 0;
+    }
+    // A new taskbar (the shell restarted): the icon again, or the window shown.
+    if (message == TrayIcon::taskbar_created_message()) {
+        g.icon.taskbar_created();
+        return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -226,7 +200,7 @@ bool register_frame_class(HINSTANCE instance) {
 }
 
 HWND create_frame_window(HINSTANCE instance) {
-    g.in_tray = false;
+    g.icon.remove();
     g.half_transparent = false;
     g.show = SlideShow{};
     return CreateWindowExW(0, g.class_name, TITLE, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, SCREEN_W, SCREEN_H,

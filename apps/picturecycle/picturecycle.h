@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include "common/tray_icon.h"
 #include "slideshow.h"
 
 namespace picturecycle {
@@ -18,9 +19,9 @@ struct FrameWindow {
     pixweave::PixImage screen;
     pixweave::PixImage pictures[PICTURE_COUNT];
     pixweave::PixImage mask, frame;
-    bool in_tray = false;
+    TrayIcon icon;                     // the record in its first form (NOTIFYICONDATAW_V1_SIZE)
+    const bool& in_tray = icon.shown;  // hidden, with the icon shown
     bool half_transparent = false;
-    NOTIFYICONDATAW icon = {};
     HDC screen_dc = nullptr;  // holds the screen image's bitmap while the window lives
     HGDIOBJ screen_dc_old = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/tests/tray_checks.h"
 #include "robustness.h"
 #include "slideshow.h"
 #include "testkit.h"
@@ -51,16 +52,6 @@ protected:
     }
     std::unique_ptr<testkit::Canvas> seen() { return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(rect())); }
     void on_top() { SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
-    // Whether the program's notification-area icon is there: changing its tip succeeds only then.
-    bool icon_shown(HWND owner) {
-        NOTIFYICONDATAW n = {};
-        n.cbSize = NOTIFYICONDATAW_V1_SIZE;
-        n.hWnd = owner;
-        n.uID = TRAY_ICON_ID;
-        n.uFlags = NIF_TIP;
-        lstrcpyW(n.szTip, L"probe");
-        return Shell_NotifyIconW(NIM_MODIFY, &n);
-    }
 };
 
 }  // namespace
@@ -156,29 +147,8 @@ TEST_F(Program, RightPressOpensTheMenuAndLeftDragMovesTheFrame) {
         << "frame at (" << rect().left << ", " << rect().top << "), expected (" << r.left + 50 << ", " << r.top - 30 << ")";
 }
 
-TEST_F(Program, HidesInTheNotificationAreaAndComesBackOnADoubleClick) {
-    ASSERT_NE(window(), nullptr);
-    RECT before = rect();
-    command(IDM_TRAY);
-    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(window()); }, 5000));
-    EXPECT_TRUE(testkit::wait_for([&] { return icon_shown(window()); }, 5000));
-    PostMessageA(window(), WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(window()); }, 5000));
-    EXPECT_TRUE(testkit::wait_for([&] { return !icon_shown(window()); }, 5000));
-    RECT after = rect();
-    EXPECT_EQ(after.left, before.left);
-    EXPECT_EQ(after.top, before.top);
-}
-
-TEST_F(Program, ExitFromTheNotificationAreaLeavesNoIconAndEndsWithZero) {
-    ASSERT_NE(window(), nullptr);
-    HWND w = window();
-    command(IDM_TRAY);
-    ASSERT_TRUE(testkit::wait_for([&] { return icon_shown(w); }, 5000));
-    command(IDM_EXIT);  // the notification-area menu's exit (under Wine the area also forgets the icon of a
-                        // window that is gone; test_win32 watches the moment of destruction itself)
-    EXPECT_EQ(program.wait_exit(8000), 0u);
-    EXPECT_FALSE(icon_shown(w));
+TEST_F(Program, HidesBehindItsIconWhoseMenuRestoresAndExits) {
+    tray_checks::expect_tray_icon_works(program, {IDM_TRAY, WM_TRAY_NOTIFY, TRAY_ICON_ID});
     EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
 }
 

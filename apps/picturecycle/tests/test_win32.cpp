@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include "common/tests/tray_probe.h"
 #include "picturecycle.h"
 #include "pixweave/tests/pix_test_util.h"
 #include "robustness.h"
@@ -298,30 +299,15 @@ TEST_F(FrameTest, TenThousandFramesKeepNoGdiObjectAndStillDrawTheFrameRight) {
     EXPECT_EQ(g().pictures[43].bitmap, nullptr);
 }
 
-// Whether the notification area holds the window's icon: changing its tip succeeds only then.
-static bool icon_shown(HWND owner) {
-    NOTIFYICONDATAW n = {};
-    n.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    n.hWnd = owner;
-    n.uID = TRAY_ICON_ID;
-    n.uFlags = NIF_TIP;
-    lstrcpyW(n.szTip, L"probe");
-    return Shell_NotifyIconW(NIM_MODIFY, &n);
-}
-
-// Seen as WM_DESTROY arrives (before the window procedure runs): was the icon already gone? Once the
-// window is gone the notification area forgets its icon by itself, so only this moment tells.
-static HWND watched;
-static int icon_at_destroy = -1;
-static LRESULT CALLBACK watch_destroy(int code, WPARAM wparam, LPARAM lparam) {
-    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && m->hwnd == watched && m->message == WM_DESTROY) icon_at_destroy = icon_shown(m->hwnd);
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 TEST_F(FrameTest, LeavingFromTheNotificationAreaTakesTheIconAlong) {
-    for (UINT how : {UINT(WM_COMMAND), UINT(WM_CLOSE)}) {
-        SCOPED_TRACE(how == WM_COMMAND ? "exit command" : "close");
+    struct Way {
+        const char* name;
+        UINT message;
+        WPARAM wparam;
+    };
+    const Way ways[] = {{"exit command", WM_COMMAND, IDM_EXIT}, {"close", WM_CLOSE, 0}, {"destroy", 0, 0}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         if (!IsWindow(window)) {
             window = create_frame_window(self());
             ASSERT_NE(window, nullptr);
@@ -329,17 +315,56 @@ TEST_F(FrameTest, LeavingFromTheNotificationAreaTakesTheIconAlong) {
         SendMessageW(window, WM_COMMAND, IDM_TRAY, 0);
         EXPECT_FALSE(IsWindowVisible(window));
         EXPECT_TRUE(g().in_tray);
-        EXPECT_TRUE(icon_shown(window));
+        EXPECT_TRUE(tray_probe::icon_exists(window, TRAY_ICON_ID));
         EXPECT_STREQ(g().icon.szTip, L"VELDARION Digital Photo Frame");
-        watched = window;
-        icon_at_destroy = -1;
-        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_destroy, nullptr, GetCurrentThreadId());
-        SendMessageW(window, how, how == WM_COMMAND ? IDM_EXIT : 0, 0);
-        UnhookWindowsHookEx(hook);
-        EXPECT_FALSE(IsWindow(watched));
-        EXPECT_EQ(icon_at_destroy, 0) << "the icon was still there when the window was destroyed";
+        EXPECT_EQ(g().icon.cbSize, DWORD(NOTIFYICONDATAW_V1_SIZE));
+        EXPECT_EQ(g().icon.uCallbackMessage, UINT(WM_TRAY_NOTIFY));
+        HWND leaving = window;
+        const int seen = tray_probe::icon_after_destroy(leaving, TRAY_ICON_ID, [&] {
+            if (way.message)
+                SendMessageW(leaving, way.message, way.wparam, 0);
+            else
+                DestroyWindow(leaving);
+        });
+        EXPECT_FALSE(IsWindow(leaving));
+        EXPECT_EQ(seen, 0) << "the icon was still there when the window was destroyed";
+        EXPECT_FALSE(g().in_tray);
         MSG m;
         EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message";
         EXPECT_EQ(m.wParam, 0u);
     }
+}
+
+// Runs inside a menu's modal loop: where the open menu stands; then it is closed.
+static RECT menu_seen;
+static void CALLBACK look_at_menu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (menu && IsWindowVisible(menu)) GetWindowRect(menu, &menu_seen);
+    EndMenu();
+}
+static BOOL WINAPI no_cursor(LPPOINT) { return FALSE; }
+
+TEST_F(FrameTest, TheIconsMenuStandsOnTheCursorOrOnTheWindowWithoutOne) {
+    SendMessageW(window, WM_COMMAND, IDM_TRAY, 0);
+    struct Case {
+        const char* name;
+        TrayIcon::CursorReader reader;
+        POINT at;  // the menu's bottom-left corner (it opens bottom-aligned)
+    };
+    const Case cases[] = {{"at the cursor", GetCursorPos, {500, 400}},
+                          {"no cursor position", no_cursor, {(1024 - SCREEN_W) / 2, (768 - SCREEN_H) / 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCursorPos(500, 400);
+        g().icon.read_cursor = c.reader;
+        menu_seen = {};
+        SetTimer(nullptr, 0, 300, look_at_menu);
+        SendMessageW(window, WM_TRAY_NOTIFY, TRAY_ICON_ID, WM_RBUTTONDOWN);
+        testkit::pump(100);
+        EXPECT_NEAR(menu_seen.left, c.at.x, 2);
+        EXPECT_NEAR(menu_seen.bottom, c.at.y, 2);
+        EXPECT_GT(menu_seen.bottom - menu_seen.top, 20) << "no menu opened";
+    }
+    g().icon.read_cursor = GetCursorPos;
 }
