@@ -85,23 +85,36 @@ inline std::uint32_t average(std::uint32_t a, std::uint32_t b) {
     return ((a >> 1) & 0x7f7f7fu) + ((b >> 1) & 0x7f7f7fu) + (a & b & 0x010101u);
 }
 
+// n words := colour; black (the shows' only fill) as the C library's memset.
+inline void fill_words(std::uint32_t* p, long long n, std::uint32_t colour) {
+    if (colour == 0) std::memset(p, 0, std::size_t(n) * sizeof *p);
+    else std::fill_n(p, n, colour);
+}
+
 inline int darken_channel(int c, int k) { return std::clamp(c - c * k / 100, 0, 255); }
 
 void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     int i = 0;
 #if defined(__SSE2__)
-    if (k >= 0 && k <= 100) {
-        // c * k / 100 for c * k <= 25500 is exactly (c * k * 41944) >> 22: the high 16 bits of the
-        // product, shifted right by 6 more.
-        const __m128i kk = _mm_set1_epi16(short(k)), magic = _mm_set1_epi16(short(41944));
+    if (k > 0 && k < 100) {
+        // c * k / 100 for c <= 255 is exactly the high half of c * ceil(k * 65536 / 100): the factor is
+        // less than 1 above k * 655.36, which adds under 255 / 65536 to c * k / 100, whose fraction is a
+        // whole number of hundredths, so the truncation never moves.
+        const __m128i factor = _mm_set1_epi16(short((k * 65536 + 99) / 100));
         const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00ffffff);
         for (; i + 4 <= w; i += 4) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            __m128i qlo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, kk), magic), 6);
-            __m128i qhi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, kk), magic), 6);
+            __m128i qlo = _mm_mulhi_epu16(lo, factor), qhi = _mm_mulhi_epu16(hi, factor);
             __m128i r = _mm_packus_epi16(_mm_sub_epi16(lo, qlo), _mm_sub_epi16(hi, qhi));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(r, colour));
+        }
+    } else if (k == 0 || k == 100) {
+        // the picture itself, or black
+        const __m128i colour = _mm_set1_epi32(k == 0 ? 0x00ffffff : 0);
+        for (; i + 4 <= w; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(v, colour));
         }
     }
 #endif
@@ -127,6 +140,33 @@ void PixImage::fill(int blue, int green, int red) {
     }
     std::fill_n(pixels, width, colour);
     for (int y = 1; y < height; ++y) std::memcpy(pixels + std::size_t(y) * width, pixels, row_bytes);
+}
+
+void PixImage::fill_rect(int x, int y, int w, int h, int blue, int green, int red) {
+    if (empty() || w <= 0 || h <= 0) return;
+    const long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+    const long long x1 = std::min<long long>((long long)x + w, width), y1 = std::min<long long>((long long)y + h, height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t colour = pix_rgb(red, green, blue);
+    std::uint32_t* row = pixels + y0 * width + x0;
+    if (x0 == 0 && x1 == width) {  // whole rows lie end to end
+        fill_words(row, (y1 - y0) * width, colour);
+        return;
+    }
+    for (long long j = y0; j < y1; ++j, row += width) fill_words(row, x1 - x0, colour);
+}
+
+void PixImage::fill_outside(int x, int y, int w, int h, int blue, int green, int red) {
+    const long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+    const long long x1 = std::min<long long>((long long)x + w, width), y1 = std::min<long long>((long long)y + h, height);
+    if (w <= 0 || h <= 0 || x0 >= x1 || y0 >= y1) {
+        fill(blue, green, red);
+        return;
+    }
+    fill_rect(0, 0, width, int(y0), blue, green, red);
+    fill_rect(0, int(y1), width, int(height - y1), blue, green, red);
+    fill_rect(0, int(y0), int(x0), int(y1 - y0), blue, green, red);
+    fill_rect(int(x1), int(y0), int(width - x1), int(y1 - y0), blue, green, red);
 }
 
 void PixImage::copy(const PixImage& src, int x, int y) { copy_rect(src, x, y, 0, 0, src.width, src.height); }
@@ -175,6 +215,65 @@ struct Mosaic {
     std::uint32_t* row;     // span pixels
 };
 
+#if defined(__SSE2__)
+// (a + b) / 2 in every byte, truncating: the rounding-up average less the bit it rounded up by.
+inline __m128i average4(__m128i a, __m128i b) {
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+// The pixels at p, p + n, p + 2n and p + 3n: the same spot of four blocks side by side.
+inline __m128i four_blocks(const std::uint32_t* p, int n) {
+    // Four moves into registers and two interleaves: a set of four ints goes through the stack, and
+    // the wide load that follows waits for the narrow stores.
+    const __m128i a = _mm_cvtsi32_si128(int(p[0])), b = _mm_cvtsi32_si128(int(p[n]));
+    const __m128i c = _mm_cvtsi32_si128(int(p[2 * n])), d = _mm_cvtsi32_si128(int(p[3 * n]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+#endif
+
+// The running blend of one band's blocks into colour[0 .. blocks - 1]: each block starts from its
+// top-left pixel, then takes column offsets i = 1..n-1 outside and row offsets j = 1..rows inside, in
+// that order (the picture's look depends on it), stopping at the source's right edge. The band starts
+// at block first of a source sw pixels wide. Each block's chain is independent of its neighbours', so
+// blocks whose every column lies inside the source run four or eight side by side in SSE2 registers,
+// each lane the same chain of truncating averages as one block alone.
+template <int N>
+void blend_band(const std::uint32_t* band, int sw, long long first, long long blocks, int runtime_n, int rows,
+                std::uint32_t* colour) {
+    const int n = N ? N : runtime_n;
+    long long k = 0;
+#if defined(__SSE2__)
+    const long long whole = std::min<long long>(blocks, sw / n - first);
+    for (; k + 8 <= whole; k += 8) {
+        const std::uint32_t* b = band + k * n;
+        __m128i c0 = four_blocks(b, n), c1 = four_blocks(b + 4 * n, n);
+        for (int i = 1; i < n; ++i)
+            for (int j = 1; j <= rows; ++j) {
+                const std::uint32_t* p = b + (long long)j * sw + i;
+                c0 = average4(c0, four_blocks(p, n));
+                c1 = average4(c1, four_blocks(p + 4 * n, n));
+            }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k + 4), c1);
+    }
+    for (; k + 4 <= whole; k += 4) {
+        const std::uint32_t* b = band + k * n;
+        __m128i c = four_blocks(b, n);
+        for (int i = 1; i < n; ++i)
+            for (int j = 1; j <= rows; ++j) c = average4(c, four_blocks(b + (long long)j * sw + i, n));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c);
+    }
+#endif
+    for (; k < blocks; ++k) {
+        const std::uint32_t* b = band + k * n;
+        const long long columns = std::min<long long>(n, sw - (first + k) * n);
+        std::uint32_t c = b[0];
+        for (int i = 1; i < columns; ++i)
+            for (int j = 1; j <= rows; ++j) c = average(c, b[(long long)j * sw + i]);
+        colour[k] = c;
+    }
+}
+
 // The blocks band by band. N is the block size when the compiler may know it (2 to 11, the sizes the
 // shows draw), 0 otherwise.
 template <int N>
@@ -190,20 +289,9 @@ void mosaic_bands(const Mosaic& m, int runtime_n) {
         const std::uint32_t* band = m.src.pixels + (long long)by * sw + m.first * n;
         std::uint32_t* out = m.dst.pixels + top * width + m.left;
         const int blend_rows = std::min(n - 1, sh - 1 - by);
-        std::uint32_t* colour = m.colour;
-        for (long long k = 0; k < blocks; ++k) colour[k] = band[k * n];
-        // The running blend, in the order the picture's look depends on: column offsets outside, row
-        // offsets inside. Each block's chain is independent of its neighbours', so the blocks go side
-        // by side in the innermost loop.
-        for (int i = 1; i < n; ++i) {
-            // blocks whose column bx + i is still inside the source
-            const long long end = std::min<long long>(m.last, (sw - i + n - 1) / n) - m.first;
-            for (int j = 1; j <= blend_rows; ++j) {
-                const std::uint32_t* line = band + (long long)j * sw + i;
-                for (long long k = 0; k < end; ++k) colour[k] = average(colour[k], line[k * n]);
-            }
-        }
+        blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.colour);
         // One row of the band, then the same row for each of the band's rows.
+        const std::uint32_t* colour = m.colour;
         const long long whole = m.span / n;
         for (long long k = 0; k < whole; ++k) {
             const std::uint32_t c = colour[k] & 0x00ffffffu;

@@ -52,6 +52,11 @@ public:
     // Drawing. Every operation clips: a pixel is written only where the destination coordinate lies
     // inside this image and the source coordinate inside the source.
     void fill(int blue, int green, int red);                       // every pixel := that colour
+    // every pixel of the w x h rectangle at (x, y) := that colour, clipped
+    void fill_rect(int x, int y, int w, int h, int blue, int green, int red);
+    // every pixel outside the w x h rectangle at (x, y) := that colour (all of them where the rectangle
+    // misses the image or is empty)
+    void fill_outside(int x, int y, int w, int h, int blue, int green, int red);
     void copy(const PixImage& src, int x, int y);                  // (x + i, y + j) := src (i, j)
     void copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h);
     void and_blit(const PixImage& src, int x, int y);              // := pixel AND src (i, j)

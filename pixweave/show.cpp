@@ -19,6 +19,13 @@ namespace {
 
 void black(Show& show) { show.screen->fill(0, 0, 0); }
 
+// The screen black but for the w x h rectangle at (x, y), which the step then draws over whole: each
+// pixel is written once.
+void black_around(Show& show, int x, int y, int w, int h) { show.screen->fill_outside(x, y, w, h, 0, 0, 0); }
+void black_around(Show& show, const PixImage& picture, int x, int y) {
+    black_around(show, x, y, picture.width, picture.height);
+}
+
 // The opening of every step but the bounces': n := step, step := n + 1.
 int advance(Show& show) { return show.state.step++; }
 
@@ -40,26 +47,31 @@ int slide(Show& show, const PixImage& picture, std::uint32_t now) {
     ShowState& s = show.state;
     PixImage& screen = *show.screen;
     const int n = advance(show), home = show.home_x(picture), w = picture.width, width = screen.width;
+    bool fill = false;  // the screen black around the picture
     if (n == 0) {
-        black(show);
+        fill = true;
         s.exit_mark = 0;
         s.x = Direction > 0 ? -w : width;
         s.y = show.home_y(picture);
     }
     const int d = stride(width, 10) * Direction;
     if (s.exit_mark != 0) {
-        black(show);
+        fill = true;
         s.x += d;
-        if (Direction > 0 ? s.x > width : s.x < -w) return finish(show);
+        if (Direction > 0 ? s.x > width : s.x < -w) {
+            black(show);
+            return finish(show);
+        }
     } else if (n == ENTRY_STEPS) {
         s.x = home;
         s.hold_start = now;
     } else if (n < ENTRY_STEPS) {
-        black(show);
+        fill = true;
         s.x = Direction > 0 ? std::min(s.x + d, home) : std::max(s.x + d, home);
     } else {
         hold_check(show, now, n);
     }
+    if (fill) black_around(show, picture, s.x, s.y);
     screen.copy(picture, s.x, s.y);
     return 1;
 }
@@ -110,8 +122,7 @@ int bounce(Show& show, const PixImage& picture, std::uint32_t now) {
     // Skipped on a screen smaller than the picture, and for a picture that has no pixels.
     if (picture.empty() || screen.width < picture.width || screen.height < picture.height) return finish(show);
     if (s.step == 0) {
-        black(show);
-        s.exit_mark = 0;
+        s.exit_mark = 0;  // the screen goes black around the picture below, as in every call
         s.bounces = 0;
         s.x = Direction > 0 ? -picture.width : screen.width;
         s.y = show.rand() % picture.height;
@@ -128,7 +139,7 @@ int bounce(Show& show, const PixImage& picture, std::uint32_t now) {
     } else if (s.x < -picture.width || s.x > screen.width || s.y < -picture.height || s.y > screen.height) {
         return finish(show);
     }
-    black(show);
+    black_around(show, picture, s.x, s.y);
     screen.copy(picture, s.x, s.y);
     return 1;
 }
@@ -145,7 +156,7 @@ int step_cut(Show& show, const PixImage& picture, std::uint32_t now) {
     s.x = show.home_x(picture);
     s.y = show.home_y(picture);
     if (s.exit_mark != 0) return finish(show);
-    black(show);
+    black_around(show, picture, s.x, s.y);
     show.screen->copy(picture, s.x, s.y);
     hold_check(show, now, n);
     return 1;
@@ -156,7 +167,7 @@ int step_fade(Show& show, const PixImage& picture, std::uint32_t now) {
     PixImage& screen = *show.screen;
     const int n = advance(show), x = show.home_x(picture), y = show.home_y(picture);
     if (n == 0) {
-        black(show);
+        black_around(show, picture, x, y);  // the darkened copy below covers the rest
         s.exit_mark = 0;
         s.x = x;
         s.y = y;
@@ -186,18 +197,18 @@ int step_wipe(Show& show, const PixImage& picture, std::uint32_t now) {
     PixImage& screen = *show.screen;
     const int n = advance(show), x = show.home_x(picture), w = picture.width, h = picture.height;
     if (n == 0) {
-        black(show);
         s.exit_mark = 0;
         s.reveal = 0;
     }
     const int g = stride(w, 10);
     if (s.exit_mark != 0) {
-        black(show);
         s.reveal -= g;
         if (s.reveal < 0) {
             s.reveal = 0;
+            black(show);
             return finish(show);
         }
+        black_around(show, x + w - s.reveal, WIPE_TOP, s.reveal, h);
         screen.copy_rect(picture, x + w - s.reveal, WIPE_TOP, w - s.reveal, 0, s.reveal, h);
         return 1;
     }
@@ -209,6 +220,7 @@ int step_wipe(Show& show, const PixImage& picture, std::uint32_t now) {
     } else {
         hold_check(show, now, n);
     }
+    if (n == 0) black_around(show, x, WIPE_TOP, s.reveal, h);
     screen.copy_rect(picture, x, WIPE_TOP, 0, 0, s.reveal, h);
     return 1;
 }
@@ -217,48 +229,64 @@ int step_split(Show& show, const PixImage& picture, std::uint32_t now) {
     ShowState& s = show.state;
     PixImage& screen = *show.screen;
     const int n = advance(show), x = show.home_x(picture), w = picture.width, h = picture.height;
+    bool fill = false;  // the screen black but for the two strips
     if (n == 0) {
-        black(show);
+        fill = true;
         s.exit_mark = 0;
         s.half = 0;
         s.y = WIPE_TOP;
     }
     const int step = stride(w, 20);
     if (s.exit_mark != 0) {
-        black(show);
+        fill = true;
         s.half -= step;
         if (s.half < 0) {
             s.half = 0;
+            black(show);
             return finish(show);
         }
     } else if (n == ENTRY_STEPS) {
         s.half = w / 2;
         s.hold_start = now;
     } else if (n < ENTRY_STEPS) {
-        black(show);
+        fill = true;
         s.half += step;
     } else {
         hold_check(show, now, n);
+    }
+    if (fill) {
+        black_around(show, x, s.y, w, h);
+        screen.fill_rect(x + s.half, s.y, w - 2 * s.half, h, 0, 0, 0);  // between the strips
     }
     screen.copy_rect(picture, x, s.y, 0, 0, s.half, h);
     screen.copy_rect(picture, x + w - s.half, s.y, w - s.half, 0, s.half, h);
     return 1;
 }
 
+namespace {
+
+// The screen black around a mosaic at (x, y). A mosaic leaves out blocks that start left of or above
+// the screen, so there it blacks the whole screen first.
+void black_around_mosaic(Show& show, const PixImage& picture, int x, int y) {
+    if (x >= 0 && y >= 0) black_around(show, picture, x, y);
+    else black(show);
+}
+
+}  // namespace
+
 int step_mosaic(Show& show, const PixImage& picture, std::uint32_t now) {
     ShowState& s = show.state;
     PixImage& screen = *show.screen;
     const int n = advance(show), x = show.home_x(picture), y = show.home_y(picture);
-    if (n == 0) {
-        black(show);
+    if (n == 0) {  // the entry below blacks the screen
         s.exit_mark = 0;
         s.x = x;
         s.y = y;
     }
     if (s.exit_mark != 0) {
         // out through blocks 1, 2, ..., 11
-        black(show);
         int m = n + 1 - s.exit_mark;
+        black_around_mosaic(show, picture, x, y);
         screen.mosaic_copy(picture, x, y, m);
         if (m >= MOSAIC_EXIT_BLOCK) return finish(show);
     } else if (n == ENTRY_STEPS) {
@@ -268,7 +296,7 @@ int step_mosaic(Show& show, const PixImage& picture, std::uint32_t now) {
         screen.copy(picture, x, y);
         hold_check(show, now, n);
     } else {
-        black(show);
+        black_around_mosaic(show, picture, x, y);
         screen.mosaic_copy(picture, x, y, MOSAIC_ENTRY_BLOCK - n);
     }
     return 1;

@@ -1,8 +1,12 @@
 // The heaviest step of each picture show on a photo-frame screen (280 x 376, a 240 x 320 picture) and on
-// a full-HD screen (1920 x 1080, a 484 x 640 picture), beside memset of the screen + memcpy of the
-// picture and beside pixman's fill + copy of the same bytes, all in this one run.
+// a full-HD screen (1920 x 1080, a 484 x 640 picture), beside a reference that writes the same bytes
+// into the same screen image: memset where the step leaves the screen black, memcpy of the picture
+// where the step draws it. On the host also beside pixman's fill and copy of those same bytes. Each
+// figure is the median of nine rounds.
 //   pixweave_bench [milliseconds per measurement, default 150]
+#if defined(PIXWEAVE_BENCH_PIXMAN)
 #include <pixman.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -21,22 +25,23 @@ namespace {
 
 int budget_ms = 150;
 volatile std::uint32_t sink;
+constexpr int ROUNDS = 9;
 
-// Microseconds per call: the best of five rounds, each as many calls as fit in a fifth of the budget.
+// Microseconds per call: the median of nine rounds, each as many calls as fit in a ninth of the budget.
 double time_us(const std::function<void()>& call) {
     for (int i = 0; i < 3; ++i) call();
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    double us[ROUNDS];
+    for (double& round : us) {
         long calls = 0;
-        auto start = Clock::now(), end = start + std::chrono::milliseconds(budget_ms / 5);
+        auto start = Clock::now(), end = start + std::chrono::microseconds(budget_ms * 1000 / ROUNDS);
         while (Clock::now() < end) {
-            for (int i = 0; i < 8; ++i) call();
-            calls += 8;
+            for (int i = 0; i < 4; ++i) call();
+            calls += 4;
         }
-        double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
-        best = std::min(best, us);
+        round = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
     }
-    return best;
+    std::nth_element(us, us + ROUNDS / 2, us + ROUNDS);
+    return us[ROUNDS / 2];
 }
 
 struct Image {
@@ -49,13 +54,85 @@ struct Image {
     }
 };
 
+// A rectangle of the picture a step writes: w x h from (sx, sy) to (dx, dy), already inside both images.
+struct Piece {
+    int dx, dy, sx, sy, w, h;
+};
+
+// What one step writes: the picture pieces, and black over the rest of the screen when it fills.
+struct Writes {
+    bool black = true;
+    std::vector<Piece> pieces;
+};
+
+Piece clipped(int sw, int sh, int pw, int ph, int dx, int dy, int sx, int sy, int w, int h) {
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min({w, sw - dx, pw - sx});
+    h = std::min({h, sh - dy, ph - sy});
+    return {dx, dy, sx, sy, std::max(w, 0), std::max(h, 0)};
+}
+
+// The reference: the same bytes into the same screen, row by row, memset for the black runs and memcpy
+// for the picture's. The pieces of one step lie side by side in the same rows.
+void reference(Image& screen, const Image& picture, const Writes& writes) {
+    const int sw = screen.image.width, sh = screen.image.height, pw = picture.image.width;
+    std::vector<Piece> pieces = writes.pieces;
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.dx < b.dx; });
+    for (int y = 0; y < sh; ++y) {
+        std::uint32_t* row = screen.px.data() + std::size_t(y) * sw;
+        int x = 0;
+        for (const Piece& p : pieces) {
+            if (y < p.dy || y >= p.dy + p.h || p.w == 0) continue;
+            if (writes.black) std::memset(row + x, 0, std::size_t(p.dx - x) * 4);
+            std::memcpy(row + p.dx, picture.px.data() + std::size_t(p.sy + y - p.dy) * pw + p.sx, std::size_t(p.w) * 4);
+            x = p.dx + p.w;
+        }
+        if (writes.black) std::memset(row + x, 0, std::size_t(sw - x) * 4);
+    }
+    sink = screen.px[5];
+}
+
+#if defined(PIXWEAVE_BENCH_PIXMAN)
+// pixman's fill and copy of the same bytes: the black rows above and below the pieces, the black runs
+// beside and between them, and each piece.
+void with_pixman(Image& screen, const Image& picture, const Writes& writes) {
+    const int sw = screen.image.width, sh = screen.image.height, pw = picture.image.width;
+    std::uint32_t* s = screen.px.data();
+    std::uint32_t* p = const_cast<std::uint32_t*>(picture.px.data());
+    int top = sh, bottom = 0;
+    for (const Piece& q : writes.pieces)
+        if (q.w > 0 && q.h > 0) top = std::min(top, q.dy), bottom = std::max(bottom, q.dy + q.h);
+    if (writes.black) {
+        if (top >= bottom) {
+            pixman_fill(s, sw, 32, 0, 0, sw, sh, 0);
+        } else {
+            pixman_fill(s, sw, 32, 0, 0, sw, top, 0);
+            pixman_fill(s, sw, 32, 0, bottom, sw, sh - bottom, 0);
+            std::vector<Piece> pieces = writes.pieces;
+            std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.dx < b.dx; });
+            int x = 0;
+            for (const Piece& q : pieces) {
+                if (q.dx > x) pixman_fill(s, sw, 32, x, top, q.dx - x, bottom - top, 0);
+                x = q.dx + q.w;
+            }
+            if (x < sw) pixman_fill(s, sw, 32, x, top, sw - x, bottom - top, 0);
+        }
+    }
+    for (const Piece& q : writes.pieces)
+        if (q.w > 0 && q.h > 0) pixman_blt(p, s, pw, sw, 32, 32, q.sx, q.sy, q.dx, q.dy, q.w, q.h);
+    sink = s[5];
+}
+#endif
+
 struct Case {
     const char* name;
     Effect effect;
-    std::function<void(ShowState&, const Show&, const PixImage&)> setup;  // the state just before the step
+    ShowState start;  // the state just before the step
+    Writes writes;    // what it writes
 };
 
-// Sets the state a few steps into a show whose hold has just begun at t = 0.
+// The state a few steps into a show whose hold has just begun at t = 0.
 ShowState at(int step, int exit_mark = 0) {
     ShowState s;
     s.step = step;
@@ -72,84 +149,71 @@ void run(int sw, int sh, int pw, int ph) {
     show.rand = [] { return 1; };
     const PixImage& p = picture.image;
     const int hx = show.home_x(p), hy = show.home_y(p), d = sw / 10;
+    // The picture whole at (x, y), or part of it.
+    auto whole = [&](int x, int y) { return clipped(sw, sh, pw, ph, x, y, 0, 0, pw, ph); };
+    auto part = [&](int dx, int dy, int sx, int w) { return clipped(sw, sh, pw, ph, dx, dy, sx, 0, w, ph); };
+    auto with = [](ShowState s, auto change) { change(s); return s; };
+    const int reveal = pw - pw / 10, half = pw / 2 - pw / 20;
+    const int mid_x = (sw - pw) / 2, mid_y = (sh - ph) / 2;
 
     std::vector<Case> cases = {
-        {"cut, hold", EFFECT_CUT, [](ShowState& s, const Show&, const PixImage&) { s = at(5); }},
-        {"fade, first step (fill + 95 %)", EFFECT_FADE, [](ShowState& s, const Show&, const PixImage&) { s = at(0); }},
-        {"fade, out", EFFECT_FADE, [](ShowState& s, const Show&, const PixImage&) { s = at(30, 25); }},
-        {"slide right, entry", EFFECT_SLIDE_RIGHT,
-         [&](ShowState& s, const Show&, const PixImage&) { s = at(8); s.x = hx - d; s.y = hy; }},
-        {"slide left, entry", EFFECT_SLIDE_LEFT,
-         [&](ShowState& s, const Show&, const PixImage&) { s = at(8); s.x = hx + d; s.y = hy; }},
-        {"wipe, first exit step", EFFECT_WIPE,
-         [&](ShowState& s, const Show&, const PixImage&) { s = at(30, 30); s.reveal = pw; }},
+        {"cut, hold", EFFECT_CUT, at(5), {true, {whole(hx, hy)}}},
+        {"fade, first step (fill + 95 %)", EFFECT_FADE, at(0), {true, {whole(hx, hy)}}},
+        {"fade, out", EFFECT_FADE, at(30, 25), {false, {whole(hx, hy)}}},
+        {"slide right, entry", EFFECT_SLIDE_RIGHT, with(at(8), [&](ShowState& s) { s.x = hx - d - 1; s.y = hy; }),
+         {true, {whole(hx - 1, hy)}}},
+        {"slide left, entry", EFFECT_SLIDE_LEFT, with(at(8), [&](ShowState& s) { s.x = hx + d + 1; s.y = hy; }),
+         {true, {whole(hx + 1, hy)}}},
+        {"wipe, first exit step", EFFECT_WIPE, with(at(30, 30), [&](ShowState& s) { s.reveal = pw; }),
+         {true, {part(hx + pw - reveal, WIPE_TOP, pw - reveal, reveal)}}},
         {"split, first exit step", EFFECT_SPLIT,
-         [&](ShowState& s, const Show&, const PixImage&) { s = at(30, 30); s.half = pw / 2; s.y = WIPE_TOP; }},
+         with(at(30, 30), [&](ShowState& s) { s.half = pw / 2; s.y = WIPE_TOP; }),
+         {true, {part(hx, WIPE_TOP, 0, half), part(hx + pw - half, WIPE_TOP, pw - half, half)}}},
         {"bounce left, mid-screen", EFFECT_BOUNCE_LEFT,
-         [&](ShowState& s, const Show&, const PixImage&) {
-             s = at(20); s.bounces = 1; s.x = (sw - pw) / 2; s.y = (sh - ph) / 2; s.velocity_x = 1; s.velocity_y = 1;
-         }},
+         with(at(20), [&](ShowState& s) { s.bounces = 1; s.x = mid_x - 1; s.y = mid_y - 1; s.velocity_x = 1; s.velocity_y = 1; }),
+         {true, {whole(mid_x, mid_y)}}},
         {"bounce right, mid-screen", EFFECT_BOUNCE_RIGHT,
-         [&](ShowState& s, const Show&, const PixImage&) {
-             s = at(20); s.bounces = 1; s.x = (sw - pw) / 2; s.y = (sh - ph) / 2; s.velocity_x = -1; s.velocity_y = 1;
-         }},
+         with(at(20), [&](ShowState& s) { s.bounces = 1; s.x = mid_x + 1; s.y = mid_y - 1; s.velocity_x = -1; s.velocity_y = 1; }),
+         {true, {whole(mid_x, mid_y)}}},
     };
+    // The mosaic: every block it draws, entry (blocks 9..1) and exit (blocks 1..11), and its hold.
+    char names[MOSAIC_EXIT_BLOCK + 1][48];
+    for (int block = 1; block <= MOSAIC_EXIT_BLOCK; ++block) {
+        std::snprintf(names[block], sizeof names[block], "mosaic, block %d", block);
+        ShowState start = block <= MOSAIC_ENTRY_BLOCK ? at(MOSAIC_ENTRY_BLOCK - block) : at(30 + block - 1, 30);
+        cases.push_back({names[block], EFFECT_MOSAIC, start, {true, {whole(hx, hy)}}});
+    }
+    cases.push_back({"mosaic, hold (copy only)", EFFECT_MOSAIC, at(20), {false, {whole(hx, hy)}}});
 
-    // The references: memset of the screen and memcpy of the picture; pixman's fill and copy.
-    std::vector<std::uint32_t> copy_to(std::size_t(pw) * ph);
-    double mem = time_us([&] {
-        std::memset(screen.px.data(), 0, screen.px.size() * 4);
-        std::memcpy(copy_to.data(), picture.px.data(), copy_to.size() * 4);
-        sink = copy_to[7] + screen.px[5];
-    });
-    double pix = time_us([&] {
-        pixman_fill(screen.px.data(), sw, 32, 0, 0, sw, sh, 0);
-        pixman_blt(picture.px.data(), screen.px.data(), pw, sw, 32, 32, 0, 0, hx, std::max(hy, 0), pw,
-                   std::min(ph, sh));
-        sink = screen.px[5];
-    });
-
-    std::printf("\nscreen %d x %d, picture %d x %d: memset + memcpy %.1f us, pixman fill + blt %.1f us\n", sw,
-                sh, pw, ph, mem, pix);
-    std::printf("  %-34s %10s %12s %10s\n", "step", "us", "/ mem", "/ pixman");
-    auto report = [&](const char* name, double us) {
-        std::printf("  %-34s %10.1f %11.2fx %9.2fx\n", name, us, us / mem, us / pix);
-    };
+    std::printf("\nscreen %d x %d, picture %d x %d (median of %d rounds)\n", sw, sh, pw, ph, ROUNDS);
+#if defined(PIXWEAVE_BENCH_PIXMAN)
+    std::printf("  %-34s %9s %9s %8s %9s %8s\n", "step", "us", "ref us", "/ ref", "pixman", "/ pixman");
+#else
+    std::printf("  %-34s %9s %9s %8s\n", "step", "us", "ref us", "/ ref");
+#endif
+    double worst = 0, worst_ref = 1;
     for (const auto& c : cases) {
-        ShowState start;
-        c.setup(start, show, p);
         double us = time_us([&] {
-            show.state = start;
+            show.state = c.start;
             run_step(show, c.effect, p, 0);
         });
-        report(c.name, us);
+        double ref = time_us([&] { reference(screen, picture, c.writes); });
+        std::printf("  %-34s %9.1f %9.1f %7.2fx", c.name, us, ref, us / ref);
+#if defined(PIXWEAVE_BENCH_PIXMAN)
+        double pix = time_us([&] { with_pixman(screen, picture, c.writes); });
+        std::printf(" %9.1f %7.2fx", pix, us / pix);
+#endif
+        std::printf("\n");
+        if (us / ref > worst / worst_ref) worst = us, worst_ref = ref;
     }
-    // The mosaic: every block it draws, entry (fill + blocks 9..1) and exit (fill + blocks 1..11).
-    double worst = 0;
-    int worst_block = 0;
-    for (int block = 1; block <= MOSAIC_EXIT_BLOCK; ++block) {
-        ShowState start = block <= MOSAIC_ENTRY_BLOCK ? at(MOSAIC_ENTRY_BLOCK - block) : at(30 + block - 1, 30);
-        double us = time_us([&] {
-            show.state = start;
-            run_step(show, EFFECT_MOSAIC, p, 0);
-        });
-        if (us > worst) worst = us, worst_block = block;
-    }
-    char name[64];
-    std::snprintf(name, sizeof name, "mosaic, heaviest (block %d)", worst_block);
-    report(name, worst);
-    double hold = time_us([&] {
-        show.state = at(20);
-        run_step(show, EFFECT_MOSAIC, p, 0);
-    });
-    report("mosaic, hold (copy only)", hold);
+    std::printf("  the step farthest from its reference: %.2fx\n", worst / worst_ref);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) budget_ms = std::max(20, std::atoi(argv[1]));
-    std::printf("pixweave: the heaviest step of each show (best of 5 rounds)\n");
+    std::printf("pixweave: the heaviest step of each show beside the same bytes written plainly\n");
     run(280, 376, 240, 320);
     run(1920, 1080, 484, 640);
     return 0;

@@ -16,6 +16,25 @@ TEST(Fill, SetsEveryPixelFromBlueGreenRed) {
     for (auto p : s.px) EXPECT_EQ(p, 0x030201u);
 }
 
+TEST(FillRect, FillsInsideOrOutsideTheRectangleClippedAtEveryEdge) {
+    // A rectangle inside, over each edge, covering all, missing the screen and empty; fill_outside of a
+    // rectangle that misses the screen (or has no area) fills all of it.
+    const struct { int x, y, w, h; } cases[] = {{1, 1, 2, 2}, {-2, -1, 4, 3}, {3, 2, 9, 9}, {-5, -5, 20, 20},
+                                                {5, 0, 3, 3}, {0, 4, 2, 2}, {-9, 0, 4, 4}, {1, 1, 0, 3},
+                                                {1, 1, 3, -1}, {2000000000, 0, 2000000000, 2}};
+    const std::uint32_t colour = pix_rgb(3, 2, 1);
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at (" << c.x << ", " << c.y << ")");
+        const bool covers = c.w > 0 && c.h > 0 && c.x < 5 && c.y < 4 && c.x + c.w > 0 && c.y + c.h > 0;
+        Img in(5, 4, BG), out(5, 4, BG);
+        in.image.fill_rect(c.x, c.y, c.w, c.h, 1, 2, 3);
+        out.image.fill_outside(c.x, c.y, c.w, c.h, 1, 2, 3);
+        EXPECT_TRUE(shows(in, c.x, c.y, c.w, c.h, BG, [&](int, int) { return colour; }));
+        if (covers) EXPECT_TRUE(shows(out, c.x, c.y, c.w, c.h, colour, [&](int, int) { return BG; }));
+        else EXPECT_TRUE(shows(out, 0, 0, 0, 0, colour, [&](int, int) { return BG; }));
+    }
+}
+
 TEST(Copy, ClipsAtEveryEdgeWithoutWrapping) {
     Img pic = coded(4, 3);
     struct Case { int x, y; } cases[] = {{0, 0}, {-2, -1}, {3, 2}, {4, -2}, {-3, 3}, {5, 0}, {0, 4}, {-4, 0}, {-99999, 5}, {2000000000, 1}};
@@ -167,29 +186,34 @@ TEST(MosaicCopy, EveryPixelOfABlockHasTheBlocksColour) {
 
 TEST(MosaicCopy, EveryBlockOneToElevenAtEveryKindOfPlacementMatchesThePlainReference) {
     // A 23 x 17 picture (no block size from 2 to 11 divides both sides, so the right and bottom blocks
-    // are partial) on a 30 x 21 screen: inside, cut by the screen's right and bottom edges, and started
-    // left of or above it, where whole rows or columns of blocks are left out.
-    const Img pic = speckled(23, 17);
-    const struct { const char* what; int x, y; } places[] = {
-        {"inside", 3, 2},
-        {"at the corner", 0, 0},
-        {"cut by the right and bottom edges", 14, 9},
-        {"left of the screen", -5, 1},
-        {"above the screen", 2, -7},
-        {"left and above by one", -1, -1},
-        {"left and above by a whole block and more", -12, -11},
-        {"past the right edge", 30, 0},
-        {"below the screen", 0, 21},
-        {"far off to the left", -100000, 0},
-    };
-    for (int n = 1; n <= 11; ++n)
-        for (const auto& p : places) {
-            SCOPED_TRACE(testing::Message() << "block " << n << ", " << p.what << " (" << p.x << ", " << p.y << ")");
-            Img s(30, 21, BG);
-            const Img want = mosaic_reference(s, pic, p.x, p.y, n);
-            s.image.mosaic_copy(pic.image, p.x, p.y, n);
-            ASSERT_TRUE(same_pixels(s, want));
-        }
+    // are partial) on a 30 x 21 screen, and a 101 x 17 one on a 108 x 21 screen (at every block size
+    // eight and four whole blocks then lie side by side, with some left over, as across a screen-wide
+    // picture): inside, cut by the screen's right and bottom edges, and started left of or above it,
+    // where whole rows or columns of blocks are left out.
+    for (const Img& pic : {speckled(23, 17), speckled(101, 17, 777)}) {
+        const int sw = pic.w() + 7;
+        const struct { const char* what; int x, y; } places[] = {
+            {"inside", 3, 2},
+            {"at the corner", 0, 0},
+            {"cut by the right and bottom edges", sw - 16, 9},
+            {"left of the screen", -5, 1},
+            {"above the screen", 2, -7},
+            {"left and above by one", -1, -1},
+            {"left and above by a whole block and more", -12, -11},
+            {"past the right edge", sw, 0},
+            {"below the screen", 0, 21},
+            {"far off to the left", -100000, 0},
+        };
+        for (int n = 1; n <= 11; ++n)
+            for (const auto& p : places) {
+                SCOPED_TRACE(testing::Message() << pic.w() << " wide, block " << n << ", " << p.what << " (" << p.x
+                                                << ", " << p.y << ")");
+                Img s(sw, 21, BG);
+                const Img want = mosaic_reference(s, pic, p.x, p.y, n);
+                s.image.mosaic_copy(pic.image, p.x, p.y, n);
+                ASSERT_TRUE(same_pixels(s, want));
+            }
+    }
 }
 
 TEST(MosaicCopy, BlendsEachChannelOnItsOwnAndIgnoresTheTopByte) {
