@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/tests/tray_probe.h"
 #include "testkit.h"
 
@@ -86,8 +88,16 @@ inline void expect_icon_menu_restores_and_exits(testkit::Program& p, const TrayI
     auto choose = [&](char mnemonic) {
         send(w, WM_COMMAND, ids.hide_command, 0);
         ASSERT_FALSE(visible(w)) << "not hidden";
-        PostMessageW(w, ids.callback, ids.icon_id, WM_RBUTTONDOWN);
-        ASSERT_TRUE(testkit::wait_for([&] { return open_menu(p) != nullptr; }, 5000)) << "no menu on the icon";
+        // Under Wine, after a test that moved the real mouse, the first menu of a window just hidden opens
+        // and closes within a few milliseconds as the foreground moves on to the desktop (measured: open
+        // at 5 ms, gone at 9 ms, the desktop in front); nothing is chosen. One more press, said.
+        bool opened = false;
+        for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
+            if (attempt) std::printf("the icon's menu did not stay open: pressed again\n");
+            PostMessageW(w, ids.callback, ids.icon_id, WM_RBUTTONDOWN);
+            opened = testkit::wait_for([&] { return open_menu(p) != nullptr; }, 3000);
+        }
+        ASSERT_TRUE(opened) << "no menu on the icon";
         PostMessageW(w, WM_KEYDOWN, mnemonic, 1 | (MapVirtualKeyW(mnemonic, 0) << 16));
     };
     choose('R');
