@@ -12,7 +12,7 @@ class TrayIcon : public NOTIFYICONDATAW {
 public:
     using Notifier = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
     using CursorReader = BOOL(WINAPI*)(LPPOINT);
-    static const UINT ADD_FLAGS = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
+    static constexpr UINT ADD_FLAGS = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 
     TrayIcon() : NOTIFYICONDATAW() {}
     TrayIcon(const TrayIcon&) = delete;
