@@ -16,10 +16,6 @@ class Program : public testing::Test {
 protected:
     testkit::Program program{"cellcharge", kClass};
     HWND window() { return program.window(); }
-    void command(int id) {
-        PostMessageA(window(), WM_COMMAND, id, 0);
-        testkit::pump(150);
-    }
     RECT rect() {
         RECT r = {};
         GetWindowRect(window(), &r);
@@ -136,7 +132,8 @@ TEST_F(Program, RightPressOpensTheMenuAndLeftDragMovesTheWindow) {
 
 TEST_F(Program, ExitCommandEndsItWithCodeZero) {
     ASSERT_NE(window(), nullptr);
-    command(IDM_TRAY);
+    PostMessageA(window(), WM_COMMAND, IDM_TRAY, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(window()); }, 5000)) << "not hidden";
     PostMessageA(window(), WM_COMMAND, IDM_EXIT, 0);
     EXPECT_EQ(program.wait_exit(5000), 0u);
     EXPECT_EQ(FindWindowA(kClass, nullptr), nullptr);
