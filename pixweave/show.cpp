@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/tick_wait.h"
+
 namespace pixweave {
 
 int Show::home_x(const PixImage& picture) const { return (screen->width - picture.width) / 2; }
@@ -315,6 +317,46 @@ StepFn effect_step(int effect) {
 
 int run_step(Show& show, int effect, const PixImage& picture, std::uint32_t now) {
     return effect_step(effect)(show, picture, now);
+}
+
+bool holding(const Show& show, int effect) {
+    const ShowState& s = show.state;
+    if (s.exit_mark != 0 || s.step == 0) return false;
+    switch (effect) {
+        case EFFECT_CUT: return true;
+        case EFFECT_FADE: return s.step > FADE_HOLD_STEP + 1;
+        case EFFECT_SLIDE_RIGHT:
+        case EFFECT_SLIDE_LEFT:
+        case EFFECT_WIPE:
+        case EFFECT_SPLIT:
+        case EFFECT_MOSAIC: return s.step > ENTRY_STEPS;
+        default: return false;
+    }
+}
+
+Area next_change(const Show& show, int effect, const PixImage& picture) {
+    const ShowState& s = show.state;
+    const PixImage& screen = *show.screen;
+    const Area whole{0, 0, screen.width, screen.height};
+    if (s.step == 0) return whole;
+    if (holding(show, effect)) return {};
+    const Area home{show.home_x(picture), show.home_y(picture), picture.width, picture.height};
+    switch (effect) {
+        case EFFECT_CUT: return {};  // past its hold: the call that ends it draws nothing
+        case EFFECT_FADE:
+            if (s.exit_mark == 0 && s.step == FADE_HOLD_STEP) return {};
+            return home;
+        case EFFECT_MOSAIC: return home;
+        case EFFECT_WIPE:
+        case EFFECT_SPLIT: return {home.x, WIPE_TOP, home.w, home.h};
+        case EFFECT_SLIDE_RIGHT:
+        case EFFECT_SLIDE_LEFT: return {0, s.y, screen.width, picture.height};
+        default: return whole;
+    }
+}
+
+int hold_wait_ms(const Show& show, std::uint32_t now) {
+    return tick_wait::ms_until(std::uint32_t(now - show.state.hold_start), (long long)show.hold_ms + 1);
 }
 
 }  // namespace pixweave

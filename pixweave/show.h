@@ -79,4 +79,27 @@ StepFn effect_step(int effect);
 // effect_step(effect)(show, picture, now).
 int run_step(Show& show, int effect, const PixImage& picture, std::uint32_t now);
 
+// What a program needs to repaint only what a step changes, and to wait through a hold. All of it
+// speaks of the next call of effect's step, where the call before was a call of the same effect (a
+// program that hands a show to another effect repaints the whole screen once).
+
+// A rectangle of the screen image; empty when w or h is 0.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// The show holds its picture: every call draws what the call before drew, until the hold check ends
+// the hold, which only the clock moves (cut from its second call, fade from step 21, the slides, wipe,
+// split and mosaic from step 10; never the bounces, which move all through their hold).
+bool holding(const Show& show, int effect);
+// The part of the screen image the next call may change: nothing in a hold, in the fade's step 19
+// (which draws nothing) and in the call that ends a cut; the picture's home in the fade, the mosaic
+// and the cut; its place at row 20 in the wipe and the split; the picture's rows in the slides; the
+// whole screen at a show's first call and in the bounces.
+Area next_change(const Show& show, int effect, const PixImage& picture);
+// Milliseconds from now until the hold is over (the first clock value at which hold_over answers
+// true), 1 to 1000.
+int hold_wait_ms(const Show& show, std::uint32_t now);
+
 }  // namespace pixweave

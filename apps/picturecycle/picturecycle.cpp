@@ -15,6 +15,15 @@ FrameWindow g;
 
 int next_random() { return next_random_b(); }
 
+std::uint32_t now() { return g.clock ? g.clock() : GetTickCount(); }
+
+// SetTimer with the same id replaces the timer; called only when the period changes.
+void arm_timer(UINT ms) {
+    if (!g.window || ms == g.armed_ms) return;
+    SetTimer(g.window, TIMER_ID, ms, nullptr);
+    g.armed_ms = ms;
+}
+
 void load_image(pixweave::PixImage& image, int id) { image.create_from_resource(g.window, g.instance, id); }
 
 void free_images() {
@@ -76,6 +85,7 @@ void on_create(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     SetTimer(window, TIMER_ID, TIMER_MS, nullptr);
+    g.armed_ms = TIMER_MS;
 }
 
 // Carries out one of the menus' commands; false for any other id (left to the default procedure).
@@ -93,11 +103,17 @@ bool on_command(HWND window, int command) {
             g.half_transparent = !g.half_transparent;
             SetLayeredWindowAttributes(window, 0, g.half_transparent ? 128 : 255, LWA_ALPHA);
             break;
-        case IDM_EFFECTS: g.show.effects_on = !g.show.effects_on; break;
+        case IDM_EFFECTS:
+            g.show.effects_on = !g.show.effects_on;
+            arm_timer(TIMER_MS);  // the other effect takes the show over at the next tick
+            break;
         case IDM_RESTORE: g.icon.restore_window(); break;
         case IDM_FAST:
         case IDM_NORMAL:
-        case IDM_SLOW: g.show.display_ms = display_time_of(command); break;
+        case IDM_SLOW:
+            g.show.display_ms = display_time_of(command);
+            arm_timer(TIMER_MS);  // a hold being waited through is measured against the new time at once
+            break;
         default: return false;
     }
     return true;
@@ -120,13 +136,24 @@ HMENU load_popup_menu() {
 
 void frame_tick(std::uint32_t now) {
     g.show.tick(g.pictures, g.mask, g.frame, now);
-    if (g.window) {
-        InvalidateRect(g.window, nullptr, FALSE);
+    const pixweave::Area& a = g.show.changed;
+    if (g.window && !a.empty()) {
+        const RECT changed = {a.x, a.y, a.x + a.w, a.y + a.h};
+        InvalidateRect(g.window, &changed, FALSE);
         UpdateWindow(g.window);
     }
 }
 
-void paint_frame(HDC dc) {
+void frame_timer_tick() {
+    const std::uint32_t t = now();
+    frame_tick(t);
+    arm_timer(UINT(g.show.next_period_ms(t)));
+}
+
+namespace {
+
+// The screen image's rectangle r copied to dc at the same place.
+void paint_area(HDC dc, const RECT& r) {
     if (!g.screen.bitmap) return;
     // One memory DC holds the screen image for the window's life (selecting a bitmap costs more than
     // the copy under Wine).
@@ -134,20 +161,27 @@ void paint_frame(HDC dc) {
         g.screen_dc = CreateCompatibleDC(dc);
         g.screen_dc_old = SelectObject(g.screen_dc, g.screen.bitmap);
     }
-    BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, g.screen_dc, 0, 0, SRCCOPY);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g.screen_dc, r.left, r.top, SRCCOPY);
 }
+
+}  // namespace
+
+void paint_frame(HDC dc) { paint_area(dc, RECT{0, 0, SCREEN_W, SCREEN_H}); }
 
 LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE: on_create(window); return 0;
         case WM_TIMER:
-            if (wparam == TIMER_ID) frame_tick(GetTickCount());
+            if (wparam == TIMER_ID) frame_timer_tick();
+            return 0;
+        case WM_TIMECHANGE:  // a hold is measured on the tick count, but the wait is planned again at once
+            frame_timer_tick();
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
-            HDC whole = GetWindowDC(window);
-            paint_frame(whole);
+            HDC whole = GetWindowDC(window);  // the popup has no border: its window and client areas agree
+            paint_area(whole, ps.rcPaint);
             ReleaseDC(window, whole);
             EndPaint(window, &ps);
             return 0;
@@ -169,6 +203,7 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
             return 0;
         case WM_DESTROY:
             KillTimer(window, TIMER_ID);
+            g.armed_ms = 0;
             g.icon.remove();  // however the window goes, no icon stays behind
             free_images();
             g.window = nullptr;

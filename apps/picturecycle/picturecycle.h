@@ -24,6 +24,8 @@ struct FrameWindow {
     bool half_transparent = false;
     HDC screen_dc = nullptr;  // holds the screen image's bitmap while the window lives
     HGDIOBJ screen_dc_old = nullptr;
+    std::uint32_t (*clock)() = nullptr;  // milliseconds, as GetTickCount (which it is when unset)
+    UINT armed_ms = 0;                   // the period the timer was last armed with
 };
 
 FrameWindow& frame_window();
@@ -36,8 +38,12 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
 // The whole program: class, window, accelerators and the message loop; the exit code.
 int run_photo_frame(HINSTANCE instance, int show_command);
 
-// One timer tick at clock value now: the slide show's step and the frame, then a repaint.
+// One timer tick at clock value now: the slide show's step and the frame, then a repaint of what changed.
 void frame_tick(std::uint32_t now);
+// What the window does on its timer and when the system's time is set: a tick on the window's clock,
+// then the timer armed for the next (every 10 ms while the show moves, the rest of the hold while a
+// picture is held, at most 1000 ms).
+void frame_timer_tick();
 // The screen image copied to dc at (0, 0), as WM_PAINT copies it to the whole-window DC.
 void paint_frame(HDC dc);
 // "POPUPMENU" with the check marks of the current state; its first popup is what the right button shows.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/tick_wait.h"
+
 namespace picturecycle {
 
 const int PICTURE_IDS[PICTURE_COUNT] = {129, 130, 131, 132, 136, 137, 138, 139, 141, 142, 143,
@@ -40,14 +42,29 @@ bool SlideShow::tick(const pixweave::PixImage* pictures, const pixweave::PixImag
                      const pixweave::PixImage& frame, std::uint32_t now) {
     show.hold_ms = display_ms;
     show.home_top = PICTURE_Y;
-    bool ended = pixweave::run_step(show, current_effect(), pictures[picture_index], now) == 0;
+    const pixweave::Effect effect = current_effect();
+    const pixweave::PixImage& picture = pictures[picture_index];
+    // A show handed to another effect is repainted whole once.
+    changed = effect == last_effect ? pixweave::next_change(show, effect, picture)
+                                    : pixweave::Area{0, 0, show.screen->width, show.screen->height};
+    last_effect = effect;
+    bool ended = pixweave::run_step(show, effect, picture, now) == 0;
     if (ended) {
         int r = show.rand();
         picture_index = (picture_index + 1) % PICTURE_COUNT;
         effect_index = r % EFFECT_TABLE_SIZE;
     }
     lay_frame(*show.screen, mask, frame);
+    if (!changed.empty()) {
+        // Within the frame: the picture area, or all of it where the rails may show what was drawn.
+        if (frame_open == 1 && rails_fixed == 1) changed = {PICTURE_X, PICTURE_Y, PICTURE_W, PICTURE_H};
+        else changed = {0, 0, SCREEN_W, SCREEN_H};
+    }
     return ended;
+}
+
+int SlideShow::next_period_ms(std::uint32_t now) const {
+    return tick_wait::next_period(!pixweave::holding(show, current_effect()), TIMER_MS, pixweave::hold_wait_ms(show, now));
 }
 
 namespace {
@@ -61,6 +78,18 @@ bool picture_area_open(const pixweave::PixImage& mask, const pixweave::PixImage&
     for (int y = PICTURE_Y; y < PICTURE_Y + PICTURE_H; ++y)
         for (int x = PICTURE_X; x < PICTURE_X + PICTURE_W; ++x)
             if ((mask.at(x, y) & 0xffffff) != 0 || (frame.at(x, y) & 0xffffff) != 0xffffff) return false;
+    return true;
+}
+
+// Whether the mask is white all round the picture area: there the OR makes white and the AND the
+// frame's art, whatever was drawn beneath.
+bool rails_white(const pixweave::PixImage& mask) {
+    if (mask.width < SCREEN_W || mask.height < SCREEN_H) return false;
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const bool in = x >= PICTURE_X && y >= PICTURE_Y && x < PICTURE_X + PICTURE_W && y < PICTURE_Y + PICTURE_H;
+            if (!in && (mask.at(x, y) & 0xffffff) != 0xffffff) return false;
+        }
     return true;
 }
 
@@ -82,6 +111,7 @@ void lay_rect(pixweave::PixImage& screen, const pixweave::PixImage& mask, const 
 void SlideShow::lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& mask,
                           const pixweave::PixImage& frame) {
     if (frame_open < 0) frame_open = picture_area_open(mask, frame);
+    if (rails_fixed < 0) rails_fixed = rails_white(mask);
     if (!frame_open || screen.empty() || screen.width < SCREEN_W || screen.height < SCREEN_H) {
         screen.or_blit(mask, 0, 0);
         screen.and_blit(frame, 0, 0);

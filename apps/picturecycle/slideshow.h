@@ -53,14 +53,23 @@ struct SlideShow {
     // One tick: steps the current show on pictures[picture_index] at clock value now; when the show ends,
     // moves to the next picture (after 43 comes 0) and picks effect index rand % 7; then lays the frame
     // over the screen image (mask OR-ed, frame AND-ed, both at (0, 0)). Returns true when a show ended.
+    // changed then says what the tick changed of the screen image once framed.
     bool tick(const pixweave::PixImage* pictures, const pixweave::PixImage& mask, const pixweave::PixImage& frame,
               std::uint32_t now);
+    // What the last tick changed: nothing while a picture is held, the picture area while a show runs
+    // in a frame whose rails nothing drawn can change, else the whole screen image.
+    pixweave::Area changed;
+    // The timer's period after a tick at now: TIMER_MS while the show moves, the wait to the end of
+    // the hold (measured on the clock, at most 1000 ms) while a picture is held.
+    int next_period_ms(std::uint32_t now) const;
     // Lays the frame over the screen image: the mask OR-ed on at (0, 0), then the frame AND-ed on. Where
     // the mask is black and the frame white (the picture area of the program's own art) neither changes a
     // pixel, so only the rails around the picture are worked through; whether that holds is found on the
     // first call (a SlideShow lays one mask and frame for its life).
     void lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& mask, const pixweave::PixImage& frame);
-    int frame_open = -1;  // -1 not yet known, 0 no, 1 yes
+    int frame_open = -1;    // -1 not yet known, 0 no, 1 yes
+    int rails_fixed = -1;   // the mask white all round the picture area: the rails are the frame's art
+    int last_effect = -1;  // the effect the last tick stepped (-1 before the first)
 };
 
 }  // namespace picturecycle

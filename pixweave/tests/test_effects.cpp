@@ -2,7 +2,9 @@
 // when the hold begins and ends, and the call that ends the show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "pix_test_util.h"
 #include "show.h"
@@ -338,5 +340,134 @@ TEST(Bounces, OnlyTheFirstContactStartsTheHold) {
         EXPECT_EQ(r.show.state.bounces, 3);
         EXPECT_EQ(r.show.state.hold_start, first);
         EXPECT_EQ(r.show.state.exit_mark, 0);
+    }
+}
+
+namespace {
+
+// A show of effect stepped to its end on a 56 x 60 screen with a 40 x 30 picture, the clock starting at
+// t; at each call: the step's number, the screen before and after, and what the show said beforehand.
+struct Call {
+    int step;
+    bool holding;
+    Area change;
+    std::vector<std::uint32_t> before, after;
+};
+
+std::vector<Call> whole_show(Effect e, int hold_ms, std::uint32_t t) {
+    Img screen(56, 60, 0x00777777);
+    Img pic = coded(40, 30);
+    Show show;
+    show.screen = &screen.image;
+    show.hold_ms = hold_ms;
+    std::uint32_t seed = 1;
+    show.rand = [&seed] { return int(((seed = seed * 214013u + 2531011u) >> 16) & 0x7fff); };
+    std::vector<Call> calls;
+    do {
+        Call c{show.state.step, holding(show, e), next_change(show, e, pic.image), screen.px, {}};
+        int r = run_step(show, e, pic.image, t);
+        c.after = screen.px;
+        calls.push_back(std::move(c));
+        t += 10;
+        if (r == 0) break;
+    } while (calls.size() < 5000);
+    return calls;
+}
+
+}  // namespace
+
+TEST(ShowChanges, EveryStepChangesOnlyWhatTheShowSaidAndAHoldNothing) {
+    // The call from which each show holds its picture: cut after its first call; fade after its step 20
+    // (19 draws nothing, 20 the sharp picture); the slides, wipe, split and mosaic after the step 9 that
+    // brings the picture home; the bounces never.
+    const struct { Effect effect; int first_held; } shows_[] = {
+        {EFFECT_CUT, 1},          {EFFECT_FADE, 21},  {EFFECT_SLIDE_RIGHT, 10}, {EFFECT_SLIDE_LEFT, 10},
+        {EFFECT_WIPE, 10},        {EFFECT_SPLIT, 10}, {EFFECT_MOSAIC, 10},      {EFFECT_BOUNCE_LEFT, -1},
+        {EFFECT_BOUNCE_RIGHT, -1},
+    };
+    for (const auto& c : shows_) {
+        SCOPED_TRACE(testing::Message() << "effect " << c.effect);
+        const std::vector<Call> calls = whole_show(c.effect, 200, 1000);
+        int held = 0;
+        for (const Call& call : calls) {
+            SCOPED_TRACE(testing::Message() << "step " << call.step);
+            bool in_hold = c.first_held >= 0 && call.step >= c.first_held && call.before == call.after;
+            if (call.holding) ++held;
+            if (c.first_held >= 0 && call.step >= c.first_held && call.step < c.first_held + 15) {
+                EXPECT_TRUE(call.holding && in_hold);
+            }
+            if (c.first_held < 0 || call.step < c.first_held) {
+                EXPECT_FALSE(call.holding);
+            }
+            // every pixel that changed lies inside the announced area
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 56; ++x) {
+                    const std::size_t i = std::size_t(y) * 56 + x;
+                    if (call.before[i] == call.after[i]) continue;
+                    const Area& a = call.change;
+                    ASSERT_TRUE(x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h)
+                        << "(" << x << ", " << y << ") changed outside " << a.w << " x " << a.h << " at (" << a.x
+                        << ", " << a.y << ")";
+                }
+        }
+        if (c.first_held >= 0) {
+            EXPECT_GE(held, 15) << "a 200 ms hold at 10 ms a step";
+        }
+    }
+}
+
+TEST(ShowChanges, WaitingThroughTheHoldShowsTheSameFramesAndEndsTheHoldOnTime) {
+    // A show ticked every 10 ms and the same show ticked at the hold's wait while it holds: the same
+    // pictures in the same order, and the exit begins at the same clock value (the first tick after
+    // the hold time has passed), for holds shorter and longer than the longest wait.
+    for (Effect e : {EFFECT_CUT, EFFECT_FADE, EFFECT_SLIDE_RIGHT, EFFECT_WIPE, EFFECT_SPLIT, EFFECT_MOSAIC})
+        for (int hold_ms : {0, 95, 1000, 2345}) {
+            SCOPED_TRACE(testing::Message() << "effect " << e << ", hold " << hold_ms);
+            auto frames = [&](bool wait, std::uint32_t& exit_at, int& longest) {
+                Img screen(56, 60, 0x00777777);
+                Img pic = coded(40, 30);
+                Show show;
+                show.screen = &screen.image;
+                show.hold_ms = hold_ms;
+                std::vector<std::vector<std::uint32_t>> seen;
+                std::uint32_t t = 0xfffffe00u;  // across the clock's wrap
+                longest = 0;
+                for (int calls = 0; calls < 5000; ++calls) {
+                    const int before = show.state.exit_mark;
+                    int r = run_step(show, e, pic.image, t);
+                    if (before == 0 && show.state.exit_mark != 0) exit_at = t;
+                    if (seen.empty() || seen.back() != screen.px) seen.push_back(screen.px);
+                    if (r == 0) break;
+                    const int period = wait && holding(show, e) ? hold_wait_ms(show, t) : 10;
+                    longest = std::max(longest, period);
+                    t += period;
+                }
+                return seen;
+            };
+            std::uint32_t exit_ticked = 0, exit_waited = 0;
+            int longest_ticked, longest_waited;
+            const auto ticked = frames(false, exit_ticked, longest_ticked), waited = frames(true, exit_waited, longest_waited);
+            EXPECT_TRUE(ticked == waited) << ticked.size() << " frames ticked, " << waited.size() << " waited";
+            EXPECT_LE(exit_waited - exit_ticked + 10u, 20u) << "the exit began at " << exit_waited << ", not "
+                                                            << exit_ticked;
+            EXPECT_LE(longest_waited, 1000);
+            if (hold_ms > 2000) {
+                EXPECT_EQ(longest_waited, 1000);
+            }
+        }
+}
+
+TEST(ShowChanges, TheHoldsWaitIsTheTimeToItsEndAtLeastOneAndAtMostOneSecond) {
+    const struct { std::uint32_t start, now; int hold_ms, wait; } cases[] = {
+        {1000, 1000, 100, 101},       {1000, 1030, 100, 71},         {1000, 1100, 100, 1},
+        {1000, 1101, 100, 1},         {1000, 5000, 100, 1},          {1000, 1000, 5000, 1000},
+        {1000, 5200, 5000, 801},      {0xfffffff0u, 0x10, 100, 69},  {1000, 1000, 0, 1},
+        {1000, 1000, -600, 1},        {1000, 1000, 0x7fffffff, 1000}, {1000, 999, 100, 1},
+    };
+    for (const auto& c : cases) {
+        Show show;
+        show.hold_ms = c.hold_ms;
+        show.state.hold_start = c.start;
+        EXPECT_EQ(hold_wait_ms(show, c.now), c.wait) << "hold " << c.hold_ms << " from " << c.start << " at " << c.now;
     }
 }

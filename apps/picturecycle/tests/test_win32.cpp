@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <shellapi.h>
@@ -367,4 +368,101 @@ TEST_F(FrameTest, TheIconsMenuStandsOnTheCursorOrOnTheWindowWithoutOne) {
         EXPECT_GT(menu_seen.bottom - menu_seen.top, 20) << "no menu opened";
     }
     g().icon.read_cursor = GetCursorPos;
+}
+
+namespace {
+
+std::uint32_t g_test_ms;
+std::uint32_t test_clock() { return g_test_ms; }
+
+// The window on the screen as a canvas.
+std::unique_ptr<testkit::Canvas> on_screen(HWND window) {
+    return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(testkit::window_rect(window)));
+}
+
+testing::AssertionResult same_picture(const testkit::Canvas& got, const testkit::Canvas& want) {
+    int bad = 0;
+    std::ostringstream out;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && bad++ < 3)
+                out << " (" << x << ", " << y << ") is " << std::hex << got.pixel(x, y) << ", expected "
+                    << want.pixel(x, y) << std::dec << ";";
+    if (bad == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << bad << " pixels differ:" << out.str();
+}
+
+}  // namespace
+
+// The window's procedure with every WM_PAINT's update rectangle noted first.
+WNDPROC g_frame_proc;
+RECT g_painted;
+int g_paints;
+LRESULT CALLBACK noting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) {
+        RECT r;
+        GetUpdateRect(window, &r, FALSE);
+        UnionRect(&g_painted, &g_painted, &r);
+        ++g_paints;
+    }
+    return CallWindowProcW(g_frame_proc, window, message, wparam, lparam);
+}
+
+TEST_F(FrameTest, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPictureWaitsForTheEndOfItsHold) {
+    // Driven through the window procedure on the window's own clock: what each tick has WM_PAINT
+    // repaint (the picture area or nothing: the frame around it never changes); the window's picture after it (painted
+    // into the real window, read back from the screen) against the screen image painted whole into a
+    // memory DC; and the period the timer is armed with.
+    g().clock = test_clock;
+    g_test_ms = 500000;
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    g_frame_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(noting_proc)));
+    const RECT area = {PICTURE_X, PICTURE_Y, PICTURE_X + PICTURE_W, PICTURE_Y + PICTURE_H}, none = {0, 0, 0, 0};
+    enum How { TIMER, TIME_SET };
+    struct Step {
+        const char* name;
+        How how;
+        int ticks, ms_each;  // the clock moved on by ms_each before each of the ticks
+        RECT repainted;
+        UINT armed;
+    } const steps[] = {
+        {"mosaic, block 9: the first tick (the frame stands)", TIMER, 1, 10, area, 10},
+        {"block 8", TIMER, 1, 10, area, 10},
+        {"blocks 7 to 2", TIMER, 6, 10, area, 10},
+        {"block 1", TIMER, 1, 10, area, 10},
+        {"step 9: sharp, the hold begins", TIMER, 1, 10, area, 1000},
+        {"0.4 s into the hold, the time set", TIME_SET, 1, 400, none, 601},
+        {"the hold's last moment", TIMER, 1, 600, none, 1},
+        {"the hold is over: the exit is marked", TIMER, 1, 1, none, 10},
+        {"exit, block 1 (the sharp picture again)", TIMER, 1, 10, area, 10},
+        {"exit, block 2", TIMER, 1, 10, area, 10},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        g_painted = none;
+        g_paints = 0;
+        for (int i = 0; i < s.ticks; ++i) {
+            g_test_ms += s.ms_each;
+            if (s.how == TIME_SET) SendMessageW(window, WM_TIMECHANGE, 0, 0);
+            else SendMessageW(window, WM_TIMER, TIMER_ID, 0);
+        }
+        EXPECT_TRUE(EqualRect(&g_painted, &s.repainted))
+            << "repainted (" << g_painted.left << ", " << g_painted.top << ")-(" << g_painted.right << ", "
+            << g_painted.bottom << ")";
+        EXPECT_EQ(g_paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
+        EXPECT_TRUE(same_picture(*on_screen(window), *painted()));
+        EXPECT_EQ(g().armed_ms, s.armed);
+    }
+    // A display time chosen while a hold is waited through is measured from the next tick, 10 ms on.
+    for (int i = 0; i < 500 && !pixweave::holding(g().show.show, g().show.current_effect()); ++i) {
+        g_test_ms += 10;
+        SendMessageW(window, WM_TIMER, TIMER_ID, 0);
+    }
+    ASSERT_EQ(g().armed_ms, 1000u);
+    SendMessageW(window, WM_COMMAND, IDM_FAST, 0);
+    EXPECT_EQ(g().armed_ms, UINT(TIMER_MS));
+    g().clock = nullptr;
+    KillTimer(window, TIMER_ID);
 }
