@@ -18,8 +18,27 @@ const int PICTURE_IDS[idleveil::PICTURE_COUNT] = {
 pixweave::PixImage g_screen;
 pixweave::PixImage g_pictures[idleveil::PICTURE_COUNT];
 idleveil::Saver g_saver;
+std::uint32_t (*g_clock)() = nullptr;
+UINT g_armed_ms = 0;
+
+std::uint32_t saver_now() { return g_clock ? g_clock() : GetTickCount(); }
+
+// The screen image's rectangle r to the whole-window DC at the same place.
+void present_area(HWND window, const RECT& r) {
+    if (!g_screen.bitmap) return;
+    HDC target = GetWindowDC(window);
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(g_screen.bitmap));
+    BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, source, r.left, r.top, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    ReleaseDC(window, target);
+}
 
 }  // namespace
+
+void set_saver_clock(std::uint32_t (*clock)()) { g_clock = clock; }
+UINT saver_armed_ms() { return g_armed_ms; }
 
 SettingsPlace settings_place(HINSTANCE instance) {
     SettingsPlace place = {};
@@ -55,28 +74,29 @@ void saver_create(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     SetTimer(window, SAVER_TIMER_ID, SAVER_TIMER_MS, nullptr);
+    g_armed_ms = SAVER_TIMER_MS;
 }
 
-void saver_present(HWND window) {
-    if (!g_screen.bitmap) return;
-    HDC target = GetWindowDC(window);
-    HDC source = CreateCompatibleDC(target);
-    HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(g_screen.bitmap));
-    BitBlt(target, 0, 0, g_screen.width, g_screen.height, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-    ReleaseDC(window, target);
-}
+void saver_present(HWND window) { present_area(window, RECT{0, 0, g_screen.width, g_screen.height}); }
 
 void saver_tick(HWND window) {
-    g_saver.tick(GetTickCount());
-    saver_present(window);
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
+    const std::uint32_t now = saver_now();
+    g_saver.tick(now);
+    const pixweave::Area& a = g_saver.changed;
+    if (!a.empty()) {
+        const RECT changed = {a.x, a.y, a.x + a.w, a.y + a.h};
+        present_area(window, changed);
+        InvalidateRect(window, &changed, FALSE);
+        UpdateWindow(window);
+    }
+    // SetTimer with the same id replaces the timer; only when the period changes.
+    const UINT period = UINT(g_saver.next_period_ms(now, SAVER_TIMER_MS));
+    if (period != g_armed_ms && SetTimer(window, SAVER_TIMER_ID, period, nullptr)) g_armed_ms = period;
 }
 
 void saver_destroy(HWND window) {
     KillTimer(window, SAVER_TIMER_ID);
+    g_armed_ms = 0;
     for (pixweave::PixImage& picture : g_pictures) picture.destroy();
     g_screen.destroy();
     g_saver.show.screen = nullptr;
@@ -91,6 +111,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wparam, LPARAM 
         saver_create(window);
         break;
     case WM_TIMER:
+        saver_tick(window);
+        break;
+    case WM_TIMECHANGE:  // a hold is measured on the tick count, but the wait is planned again at once
         saver_tick(window);
         break;
     case WM_DESTROY:

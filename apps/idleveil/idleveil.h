@@ -17,8 +17,14 @@ bool write_display_time(const SettingsPlace& place, int display_ms);
 
 // What the saver window does at creation, on each tick and at destruction.
 void saver_create(HWND window);
+// A tick on the saver's clock, the part it changed presented, and the timer armed for the next: every
+// 10 ms while the show moves, the rest of the hold while a picture is held (at most 1000 ms). The
+// window procedure calls it on the timer and when the system's time is set.
 void saver_tick(HWND window);
 void saver_present(HWND window);  // the screen image to the whole-window DC at (0, 0)
+// The saver's clock in milliseconds, GetTickCount unless a test hands in another (nullptr: back to it).
+void set_saver_clock(std::uint32_t (*clock)());
+UINT saver_armed_ms();  // the period the saver's timer was last armed with
 void saver_destroy(HWND window);
 const idleveil::Saver& saver_state();
 const pixweave::PixImage& saver_screen();

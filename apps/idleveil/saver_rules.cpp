@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "common/tick_wait.h"
+
 namespace idleveil {
 
 int clamp_speed(int speed) {
@@ -62,14 +64,26 @@ void Saver::start(pixweave::PixImage* screen, int display_ms, int (*rand)()) {
     show.rand = rand;
     show.state = pixweave::ShowState{};
     order = ShowOrder{};
+    last_effect = -1;
+    changed = {};
 }
 
 bool Saver::tick(std::uint32_t now) {
+    changed = {};
     const pixweave::PixImage* picture = pictures[order.picture_index];
     if (!picture || !show.screen) return false;
-    if (pixweave::run_step(show, saver_effect(order.effect_index), *picture, now) != 0) return false;
+    const pixweave::Effect effect = saver_effect(order.effect_index);
+    changed = effect == last_effect ? pixweave::next_change(show, effect, *picture)
+                                    : pixweave::Area{0, 0, show.screen->width, show.screen->height};
+    last_effect = effect;
+    if (pixweave::run_step(show, effect, *picture, now) != 0) return false;
     next_show(order, show.rand());
     return true;
+}
+
+int Saver::next_period_ms(std::uint32_t now, int period_ms) const {
+    const bool moves = !pixweave::holding(show, saver_effect(order.effect_index));
+    return tick_wait::next_period(moves, period_ms, pixweave::hold_wait_ms(show, now));
 }
 
 }  // namespace idleveil

@@ -59,8 +59,15 @@ struct Saver {
     // Sets the show up on the screen image S: pictures centred both ways, the display time, rand.
     void start(pixweave::PixImage* screen, int display_ms, int (*rand)());
     // One timer tick at clock value now: the current show's next step; when that show ends, the next
-    // picture in turn with an effect drawn from rand. True when a show ended in this tick.
+    // picture in turn with an effect drawn from rand. True when a show ended in this tick. changed
+    // then says what the tick changed of the screen image.
     bool tick(std::uint32_t now);
+    // What the last tick changed: nothing while a picture is held, else the part the show drew in.
+    pixweave::Area changed;
+    int last_effect = -1;  // the effect the last tick stepped (-1 before the first)
+    // The timer's period after a tick at now: period_ms while the show moves, the wait to the end of
+    // the hold (measured on the clock, at most 1000 ms) while a picture is held.
+    int next_period_ms(std::uint32_t now, int period_ms) const;
 };
 
 }  // namespace idleveil

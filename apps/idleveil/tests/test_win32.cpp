@@ -271,4 +271,90 @@ TEST(SaverWindow, ManyThousandTicksKeepNoGdiObjectAndTheWindowShowsTheScreenImag
     EXPECT_GT(saver_state().order.picture_index + saver_state().show.state.step, 0) << "the show moved on";
 }
 
+std::uint32_t g_test_ms;
+std::uint32_t test_clock() { return g_test_ms; }
+
+// The saver's procedure with every WM_PAINT's update rectangle noted first.
+WNDPROC g_saver_proc;
+RECT g_painted;
+int g_paints;
+LRESULT CALLBACK noting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) {
+        RECT r;
+        GetUpdateRect(window, &r, FALSE);
+        UnionRect(&g_painted, &g_painted, &r);
+        ++g_paints;
+    }
+    return CallWindowProcW(g_saver_proc, window, message, wparam, lparam);
+}
+
+TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPictureWaitsForTheEndOfItsHold) {
+    // An 800 x 700 saver window (picture 3004, 464 x 640, at home (168, 30)) driven through its window
+    // procedure on the saver's own clock: the part each tick copies to the window and has WM_PAINT
+    // repaint, the window read back against the screen image whole, and the period the timer is armed
+    // with.
+    set_settings("1000");
+    set_saver_clock(test_clock);
+    g_test_ms = 700000;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ScreenSaverProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"idleveil test saver";
+    RegisterClassW(&wc);
+    fChildPreview = TRUE;
+    HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 700, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND saver = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 700, frame, nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_TRUE(saver);
+    KillTimer(saver, SAVER_TIMER_ID);  // the test's ticks only
+    g_saver_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(saver, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(noting_proc)));
+    const RECT whole = {0, 0, 800, 700}, home = {168, 30, 168 + 464, 30 + 640}, none = {0, 0, 0, 0};
+    enum How { TIMER, TIME_SET };
+    const struct {
+        const char* name;
+        How how;
+        int ticks, ms_each;  // the clock moved on by ms_each before each of the ticks
+        RECT repainted;
+        UINT armed;
+    } steps[] = {
+        {"fade, its first step: the screen black, the picture at 95 %", TIMER, 1, 10, whole, 10},
+        {"steps 1 to 18", TIMER, 18, 10, home, 10},
+        {"step 19: nothing new", TIMER, 1, 10, none, 10},
+        {"step 20: the picture sharp, 10 ms into the hold", TIMER, 1, 10, home, 991},
+        {"0.5 s on, the time set", TIME_SET, 1, 500, none, 491},
+        {"the hold is over: the exit is marked", TIMER, 1, 491, none, 10},
+        {"out, 5 %", TIMER, 1, 10, home, 10},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        g_painted = none;
+        g_paints = 0;
+        for (int i = 0; i < s.ticks; ++i) {
+            g_test_ms += s.ms_each;
+            SendMessageW(saver, s.how == TIME_SET ? WM_TIMECHANGE : WM_TIMER, s.how == TIME_SET ? 0 : SAVER_TIMER_ID, 0);
+        }
+        EXPECT_TRUE(EqualRect(&g_painted, &s.repainted))
+            << "repainted (" << g_painted.left << ", " << g_painted.top << ")-(" << g_painted.right << ", "
+            << g_painted.bottom << ")";
+        EXPECT_EQ(g_paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
+        EXPECT_EQ(saver_armed_ms(), s.armed);
+        testkit::Canvas shown(800, 700);
+        HDC dc = GetWindowDC(saver);
+        BitBlt(shown.dc(), 0, 0, 800, 700, dc, 0, 0, SRCCOPY);
+        ReleaseDC(saver, dc);
+        const pixweave::PixImage& screen = saver_screen();
+        int wrong = 0;
+        for (int y = 0; y < 700; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (shown.pixel(x, y) != (screen.at(x, y) & 0xffffff)) ++wrong;
+        EXPECT_EQ(wrong, 0) << "pixels on the window unlike the screen image";
+    }
+    set_saver_clock(nullptr);
+    DestroyWindow(frame);
+    MSG m;  // the saver's destroy posts the quit message: take it off this thread's queue
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 }  // namespace
