@@ -4,17 +4,46 @@
 #include <cwchar>
 
 #include "common/dib32.h"
+#include "common/tick_wait.h"
 
 ShellState g_shell;
 
-static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) {
-    if (g_shell.desc->gadget_tick(now)) InvalidateRect(window, nullptr, FALSE);
+static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) { run_gadget_tick(window, now); }
+
+// Timer 1 (re)armed; SetTimer with the same id replaces the running one.
+static void arm_timer(HWND window, UINT period) {
+    const GadgetDesc* d = g_shell.desc;
+    SetTimer(window, GADGET_TIMER_ID, period, d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
+    g_shell.armed_period = period;
 }
 
 void start_gadget_timer(HWND window) {
+    g_shell.waiting = false;
+    arm_timer(window, g_shell.desc->timer_period);
+}
+
+static void invalidate(HWND window, const Change& change) {
+    if (change.whole()) {
+        InvalidateRect(window, nullptr, FALSE);
+        return;
+    }
+    for (int i = 0; i < change.count(); ++i) {
+        const Area& a = change.area(i);
+        RECT r = {a.x, a.y, a.x + a.w, a.y + a.h};
+        InvalidateRect(window, &r, FALSE);
+    }
+}
+
+static bool live_tooltip();
+
+void run_gadget_tick(HWND window, DWORD now) {
     const GadgetDesc* d = g_shell.desc;
-    SetTimer(window, GADGET_TIMER_ID, d->timer_period,
-             d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
+    TickOutcome t = d->gadget_tick(now);
+    invalidate(window, t.change);
+    g_shell.waiting = t.wait_ms > 0;
+    UINT period = g_shell.waiting ? static_cast<UINT>(tick_wait::capped(t.wait_ms)) : d->timer_period;
+    if (period != g_shell.armed_period) arm_timer(window, period);
+    if (live_tooltip() && g_shell.in_tray) tray_modify();
 }
 
 HBITMAP load_gadget_bitmap(const char* name) {
@@ -147,14 +176,22 @@ static void on_command(HWND window, int command) {
     }
 }
 
+// The paint hook draws the whole picture, clipped to what needs repainting: outside it the surface
+// keeps the pixels the window already shows, and only the invalid part is copied.
 static void on_paint(HWND window) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    bool clipped = update && GetUpdateRgn(window, update, FALSE) > NULLREGION;
     PAINTSTRUCT ps;
     HDC paint_dc = BeginPaint(window, &ps);
     HDC scratch = CreateCompatibleDC(paint_dc);
+    if (clipped) SelectClipRgn(g_shell.surface_dc, update);
     g_shell.desc->gadget_paint(g_shell.surface_dc, scratch);
-    BitBlt(paint_dc, 0, 0, g_shell.client.right, g_shell.client.bottom, g_shell.surface_dc, 0, 0, SRCCOPY);
+    SelectClipRgn(g_shell.surface_dc, nullptr);
+    const RECT& r = ps.rcPaint;
+    BitBlt(paint_dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_shell.surface_dc, r.left, r.top, SRCCOPY);
     DeleteDC(scratch);
     EndPaint(window, &ps);
+    if (update) DeleteObject(update);
 }
 
 LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -189,9 +226,11 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
     case WM_TIMER:
         if (wparam != GADGET_TIMER_ID || d->timer_delivery != TIMER_WM_TIMER) break;
-        d->gadget_tick(0);
-        InvalidateRect(window, nullptr, FALSE);
-        if (live_tooltip() && g_shell.in_tray) tray_modify();
+        run_gadget_tick(window, 0);
+        return 0;
+    case WM_TIMECHANGE:
+        // A gadget waiting on the clock shows the new time at once; one whose ticks count is left alone.
+        if (g_shell.waiting) run_gadget_tick(window, d->timer_delivery == TIMER_CALLBACK ? GetTickCount() : 0);
         return 0;
     case WM_LBUTTONDOWN:
         if (d->gadget_click && d->gadget_click(window)) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/tray_icon.h"
+#include "tick_change.h"
 
 enum {
     IDM_TRAY = 1000,
@@ -37,7 +38,8 @@ struct GadgetDesc {
     TooltipMode tooltip_mode;
     void (*gadget_create)(HWND window);
     void (*gadget_destroy)();
-    BOOL (*gadget_tick)(DWORD now);
+    // What the tick changed (only that is repainted) and the wait it asks for before the next one.
+    TickOutcome (*gadget_tick)(DWORD now);
     void (*gadget_paint)(HDC target, HDC source);
     BOOL (*gadget_click)(HWND window);      // optional
     const wchar_t* (*gadget_tooltip)();     // optional: live tooltip text
@@ -55,6 +57,8 @@ struct ShellState {
     HBITMAP bitmaps[GADGET_MAX_BITMAPS];
     HDC surface_dc;
     HBITMAP surface_bitmap;
+    UINT armed_period;  // what timer 1 was last armed with
+    bool waiting;       // the last tick asked for a wait: its next change comes from the clock
 };
 extern ShellState g_shell;
 
@@ -66,6 +70,10 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
 
 // Operations offered to the hooks.
 void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER or callback delivery
+// One tick as the timer delivers it: the gadget's tick hook, the areas it changed invalidated (without
+// erasing), the timer re-armed for the wait it asked for (or its own period) and, while hidden, the live
+// tip refreshed. The shell also runs it when the system time changes while the gadget waits on the clock.
+void run_gadget_tick(HWND window, DWORD now);
 void load_gadget_bitmaps(HWND window);
 HBITMAP load_gadget_bitmap(const char* name);  // one bitmap resource of the instance, as load_gadget_bitmaps loads it
 void free_gadget_bitmaps();

@@ -81,3 +81,15 @@ BatteryLook battery_look(const Battery& b) {
     }
     return look;
 }
+
+Change battery_change(const BatteryLook& a, const BatteryLook& b) {
+    Change c;
+    c.add_if(a.number != b.number, Area{122, 41, 3 * 21, 29});
+    c.add_if(a.top_row != b.top_row, Area{0, 0, BATTERY_WIDTH, BAND_HEIGHT});
+    c.add_if(a.bottom_row != b.bottom_row, Area{0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT});
+    const bool ticker_moved = a.ticker != b.ticker ||
+                              (b.ticker && (a.strip_x != b.strip_x || a.strip_src != b.strip_src ||
+                                            a.strip_width != b.strip_width));
+    c.add_if(ticker_moved, Area{0, TICKER_Y, BATTERY_WIDTH, TICKER_HEIGHT});
+    return c;
+}

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+#include "shell/tick_change.h"
+
 constexpr int BATTERY_UNKNOWN = 255;
 constexpr int BATTERY_WIDTH = 214;
 constexpr int BATTERY_HEIGHT = 152;
@@ -52,3 +54,6 @@ enum : int {
     TICKER_Y = 71,
     BOTTOM_BAND_Y = 116,
 };
+
+// What differs on the face between two looks: the number's three cells, each band, the ticker's row.
+Change battery_change(const BatteryLook& shown, const BatteryLook& next);

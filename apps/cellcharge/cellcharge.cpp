@@ -5,6 +5,7 @@
 #include "gadget.h"
 
 Battery g_battery;
+ShownLook<BatteryLook> g_shown;
 static wchar_t g_tooltip[GADGET_TIP_CHARS];
 
 int read_battery_percent() {
@@ -14,29 +15,34 @@ int read_battery_percent() {
     return status.BatteryLifePercent;
 }
 
+int (*g_read_battery)() = read_battery_percent;
+
 static void sample() {
-    battery_sample(g_battery, read_battery_percent());
+    battery_sample(g_battery, g_read_battery());
     battery_tooltip(g_battery, g_tooltip, GADGET_TIP_CHARS);
 }
 
 static void cellcharge_create(HWND window) {
     start_gadget_timer(window);
     g_battery = Battery();
-    battery_probe(g_battery, read_battery_percent());
+    g_shown = ShownLook<BatteryLook>();
+    battery_probe(g_battery, g_read_battery());
     sample();
     load_gadget_bitmaps(window);
 }
 
 static void cellcharge_destroy() { free_gadget_bitmaps(); }
 
-static BOOL cellcharge_tick(DWORD) {
+// Every tick samples (the presence rule counts samples); only what the new look changes is repainted.
+static TickOutcome cellcharge_tick(DWORD) {
     sample();
     battery_animate(g_battery);
-    return TRUE;
+    return TickOutcome{g_shown.change_to(battery_look(g_battery), battery_change), 0};
 }
 
 void cellcharge_paint(HDC target, HDC source) {
     BatteryLook look = battery_look(g_battery);
+    g_shown.painted(look);
     HGDIOBJ old = GetCurrentObject(source, OBJ_BITMAP);
     if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, BATTERY_WIDTH, BATTERY_HEIGHT, source, 0, 0, SRCCOPY);
     if (use_gadget_bitmap(source, BMP_NUMBER)) draw_number3(target, source, look.number, 122, 41, 0, 0, 21, 29, SRCPAINT);

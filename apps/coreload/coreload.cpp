@@ -11,8 +11,9 @@ using namespace coreload;
 LoadSampler g_sampler;
 Processor g_processor;
 Display g_display;
+ShownLook<FaceLook> g_shown;
+SystemQuery g_query;
 static wchar_t g_tooltip[GADGET_TIP_CHARS];
-static SystemQuery g_query;
 
 SystemQuery system_query() {
     // ntdll is in every process: no reference is taken or released.
@@ -64,6 +65,7 @@ static void update() {
 }
 
 static void coreload_create(HWND window) {
+    g_shown = ShownLook<FaceLook>();
     start_gadget_timer(window);
     update();
     load_gadget_bitmaps(window);
@@ -75,9 +77,10 @@ static void coreload_destroy() {
     free_gadget_bitmaps();
 }
 
-static BOOL coreload_tick(DWORD) {
+// A sample every tick; only the rows (or text) whose look it changed are repainted.
+static TickOutcome coreload_tick(DWORD) {
     update();
-    return TRUE;
+    return TickOutcome{g_shown.change_to(face_look(g_processor, g_display), face_change), 0};
 }
 
 // A row without a value (no processor, or a sample that was not taken): the placeholder over the
@@ -92,6 +95,7 @@ void coreload_paint(HDC target, HDC source) {
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, CORE_WIDTH, CORE_HEIGHT, source, 0, 0, SRCCOPY);
 
+    g_shown.painted(face_look(g_processor, g_display));
     const TextLines text = text_lines(g_processor, g_display);
     draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, text.data(), TEXT_LINES);
 

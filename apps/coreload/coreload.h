@@ -11,6 +11,8 @@ extern const GadgetDesc g_gadget;
 extern coreload::LoadSampler g_sampler;
 extern coreload::Processor g_processor;
 extern coreload::Display g_display;
+extern ShownLook<coreload::FaceLook> g_shown;  // what the paint hook last drew
+extern coreload::SystemQuery g_query;         // the kernel query the ticks sample through
 
 // The kernel query through ntdll's NtQuerySystemInformation, looked up at run time (empty without it).
 coreload::SystemQuery system_query();

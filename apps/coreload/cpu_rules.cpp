@@ -223,4 +223,20 @@ TextLines text_lines(const Processor& p, const Display& d) {
 
 int drawn_value(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 
+FaceLook face_look(const Processor& p, const Display& d) {
+    FaceLook look;
+    look.text = text_lines(p, d);
+    for (int k = 0; k < MAX_ROWS; ++k) look.rows[k] = k < d.rows && d.known[k] ? drawn_value(d.values[k]) : -1;
+    return look;
+}
+
+Change face_change(const FaceLook& a, const FaceLook& b) {
+    Change c;
+    // The three lines of 12 pixels at TEXT_STEP apart, to the face's right edge.
+    c.add_if(a.text != b.text, Area{TEXT_X, TEXT_Y, CORE_WIDTH - TEXT_X, (TEXT_LINES - 1) * TEXT_STEP + 12});
+    // A row: the number from x 97, the percent sign, the bar to x 348; 12 pixels from y 123 + 20 k.
+    for (int k = 0; k < MAX_ROWS; ++k) c.add_if(a.rows[k] != b.rows[k], Area{97, 123 + 20 * k, 148 + BAR_WIDTH - 97, 12});
+    return c;
+}
+
 }  // namespace coreload

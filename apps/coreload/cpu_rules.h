@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/tick_change.h"
+
 namespace coreload {
 
 enum {
@@ -95,5 +97,14 @@ TextLines text_lines(const Processor& p, const Display& d);
 int drawn_value(int v);
 // Lit width of a row's bar for a drawn value.
 inline int lit_width(int drawn) { return drawn * BAR_WIDTH / 100; }
+
+// What the face shows, as compared between paints: the text lines and each row's value as drawn (or none).
+struct FaceLook {
+    TextLines text;
+    int rows[MAX_ROWS];  // the drawn value, or -1 for the placeholder
+};
+FaceLook face_look(const Processor& p, const Display& d);
+// The text block and the rows that differ between two looks.
+Change face_change(const FaceLook& shown, const FaceLook& next);
 
 }  // namespace coreload

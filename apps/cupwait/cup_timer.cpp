@@ -126,4 +126,47 @@ BandCopy band_copy(int x) {
     return c;
 }
 
+CupLook cup_look(const CupTimer& t) {
+    CupLook l = {};
+    l.alerting = t.timer_state == ALERTING;
+    if (l.alerting) {
+        l.captions = captions_shown(t);
+        l.band = band_copy(t.ticker_x);
+    } else {
+        l.digits = face_digits(t);
+        l.preset = t.preset;
+        l.start_stop_sx = start_stop_source_x(t);
+    }
+    return l;
+}
+
+static bool same(const DigitPlace& a, const DigitPlace& b) { return a.digit == b.digit && a.x == b.x && a.y == b.y; }
+
+Change cup_change(const CupLook& a, const CupLook& b) {
+    if (a.alerting != b.alerting) return Change::everything();
+    Change c;
+    if (b.alerting) {
+        c.add_if(a.captions != b.captions, Area{104, 8, 152, 30});
+        c.add_if(a.captions != b.captions, Area{104, 139, 152, 30});
+        const bool moved = a.band.dest_x != b.band.dest_x || a.band.src_x != b.band.src_x || a.band.width != b.band.width;
+        c.add_if(moved, Area{0, BAND_Y, FACE_W, BAND_H});
+        return c;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const DigitPlace &p = a.digits.large[k], &q = b.digits.large[k];
+        if (!same(p, q)) c.add(Area{p.x, p.y, 40, 80}), c.add(Area{q.x, q.y, 40, 80});
+    }
+    for (int k = 0; k < 2; ++k) {
+        const DigitPlace &p = a.digits.small[k], &q = b.digits.small[k];
+        if (!same(p, q)) c.add(Area{p.x, p.y, 25, 50}), c.add(Area{q.x, q.y, 25, 50});
+    }
+    // The lit preset moves from the old button to the new one.
+    if (a.preset != b.preset) {
+        c.add(Area{89 + 44 * a.preset, BUTTON_Y, BUTTON_W, BUTTON_H});
+        c.add(Area{89 + 44 * b.preset, BUTTON_Y, BUTTON_W, BUTTON_H});
+    }
+    c.add_if(a.start_stop_sx != b.start_stop_sx, Area{221, BUTTON_Y, BUTTON_W, BUTTON_H});
+    return c;
+}
+
 }  // namespace cupwait

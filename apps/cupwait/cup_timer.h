@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/tick_change.h"
+
 namespace cupwait {
 
 enum {
@@ -90,5 +92,19 @@ struct BandCopy {
     int dest_x, src_x, width;
 };
 BandCopy band_copy(int ticker_x);
+
+// What one paint draws, as compared between paints.
+struct CupLook {
+    bool alerting;
+    FaceDigits digits;   // idle and running
+    int preset;
+    int start_stop_sx;   // -1: the face's own look
+    bool captions;       // alerting
+    BandCopy band;       // alerting
+};
+CupLook cup_look(const CupTimer& t);
+// The cells, buttons, captions and band that differ between two looks; the whole face when the alert
+// screen comes or goes.
+Change cup_change(const CupLook& shown, const CupLook& next);
 
 }  // namespace cupwait

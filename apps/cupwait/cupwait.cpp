@@ -10,6 +10,7 @@
 using namespace cupwait;
 
 CupTimer g_timer;
+ShownLook<CupLook> g_shown;
 
 static BOOL play_sound_a(const char* sound, HMODULE module, DWORD flags) { return PlaySoundA(sound, module, flags); }
 PlaySoundFn g_play_sound = play_sound_a;
@@ -21,6 +22,7 @@ void cupwait_play(Sound sound) {
 
 static void cupwait_create(HWND window) {
     timer_reset(g_timer);
+    g_shown = ShownLook<CupLook>();
     start_gadget_timer(window);
     load_gadget_bitmaps(window);
 }
@@ -31,10 +33,12 @@ static void cupwait_destroy() {
     free_gadget_bitmaps();
 }
 
-BOOL cupwait_tick(DWORD now) {
+// A tick that asks for a repaint repaints only the cells, buttons, captions or band it changed.
+TickOutcome cupwait_tick(DWORD now) {
     TickResult r = timer_tick(g_timer, now, GetTickCount());
     cupwait_play(r.sound);
-    return r.repaint;
+    if (!r.repaint) return TickOutcome{};
+    return TickOutcome{g_shown.change_to(cup_look(g_timer), cup_change), 0};
 }
 
 BOOL cupwait_click(HWND window) {
@@ -82,6 +86,7 @@ static void paint_alert(HDC target, HDC source) {
 }
 
 void cupwait_paint(HDC target, HDC source) {
+    g_shown.painted(cup_look(g_timer));
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     if (g_timer.timer_state == ALERTING)
         paint_alert(target, source);

@@ -12,6 +12,7 @@ constexpr DWORD ALERT_FLAGS = 0x4000F;
 struct GadgetDesc;
 extern const GadgetDesc g_gadget;
 extern cupwait::CupTimer g_timer;  // the state the hooks step and the paint hook draws
+extern ShownLook<cupwait::CupLook> g_shown;  // what the paint hook last drew
 
 // Where the sounds go: PlaySoundA by default; a test can listen instead.
 using PlaySoundFn = BOOL (*)(const char* sound, HMODULE module, DWORD flags);
@@ -19,5 +20,5 @@ extern PlaySoundFn g_play_sound;
 
 void cupwait_play(cupwait::Sound sound);
 void cupwait_paint(HDC target, HDC source);
-BOOL cupwait_tick(DWORD now);
+TickOutcome cupwait_tick(DWORD now);
 BOOL cupwait_click(HWND window);

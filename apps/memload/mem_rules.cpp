@@ -73,4 +73,41 @@ TextLines text_lines(const MemoryReading& r) {
     return t;
 }
 
+MeterLook look_of(const MemoryReading& r, const SlotLook looks[SLOT_COUNT]) {
+    MeterLook l;
+    l.text = text_lines(r);
+    l.load = r.load;
+    l.physical_split = split_row(free_percent(r.available_physical, r.total_physical));
+    l.virtual_split = split_row(free_percent(r.available_virtual, r.total_virtual));
+    for (int k = 0; k < SLOT_COUNT; ++k) l.slots[k] = looks[k];
+    return l;
+}
+
+MeterLook next_look(const Meter& m) {
+    Meter copy = m;
+    SlotLook looks[SLOT_COUNT];
+    slots_paint(copy, looks);
+    return look_of(m.reading, looks);
+}
+
+static bool same(const SlotLook& a, const SlotLook& b) {
+    if (a.cut != b.cut) return false;
+    if (a.cut) return a.source_y == b.source_y && a.width == b.width && a.x == b.x && a.y == b.y;
+    return a.counter == b.counter && a.x == b.x && a.y == b.y;
+}
+
+Change meter_change(const MeterLook& a, const MeterLook& b) {
+    Change c;
+    // A text line: 12 pixels high, from its x to the face's right edge.
+    for (int i = 0; i < TEXT_LINES; ++i)
+        c.add_if(a.text[i] != b.text[i], Area{TEXT_X, TEXT_Y + i * TEXT_STEP, MEM_WIDTH - TEXT_X, 12});
+    c.add_if(a.load != b.load, Area{LOAD_X, LOAD_Y, 3 * 21, 29});
+    c.add_if(a.physical_split != b.physical_split, Area{PHYSICAL_BAR_X, BAR_TOP, BAR_WIDTH, BAR_HEIGHT});
+    c.add_if(a.virtual_split != b.virtual_split, Area{VIRTUAL_BAR_X, BAR_TOP, BAR_WIDTH, BAR_HEIGHT});
+    // A slot's place: its full band, which holds its counter too.
+    for (int k = 0; k < SLOT_COUNT; ++k)
+        c.add_if(!same(a.slots[k], b.slots[k]), Area{SLOT_PLACES[k].band_x, SLOT_PLACES[k].band_y, CUT_WIDTH, CUT_HEIGHT});
+    return c;
+}
+
 }  // namespace memload

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/tick_change.h"
+
 namespace memload {
 
 enum {
@@ -84,5 +86,19 @@ enum { TEXT_LINES = 4, TEXT_X = 4, TEXT_Y = 12, TEXT_STEP = 12 };
 // The face's text lines, top to bottom: "Total", the total physical bytes, "Avail", the available ones.
 using TextLines = std::array<std::wstring, TEXT_LINES>;
 TextLines text_lines(const MemoryReading& r);
+
+// What one paint draws, as compared between paints.
+struct MeterLook {
+    TextLines text;
+    unsigned load = 0;
+    int physical_split = 0, virtual_split = 0;
+    SlotLook slots[SLOT_COUNT] = {};
+};
+// The look of a paint that drew these slot looks for this reading.
+MeterLook look_of(const MemoryReading& r, const SlotLook looks[SLOT_COUNT]);
+// The look the next paint will draw (the meter itself does not move on).
+MeterLook next_look(const Meter& m);
+// The text lines, the number, the bars and the slots that differ between two looks.
+Change meter_change(const MeterLook& shown, const MeterLook& next);
 
 }  // namespace memload

@@ -8,6 +8,8 @@
 using namespace memload;
 
 Meter g_meter;
+ShownLook<MeterLook> g_shown;
+MemoryReading (*g_read_memory)() = read_memory;
 static wchar_t g_tooltip[GADGET_TIP_CHARS];
 
 MemoryReading read_memory() {
@@ -24,11 +26,12 @@ MemoryReading read_memory() {
 }
 
 static void sample() {
-    g_meter.reading = read_memory();
+    g_meter.reading = g_read_memory();
     memory_tooltip(g_meter.reading, g_tooltip, GADGET_TIP_CHARS);
 }
 
 static void memload_create(HWND window) {
+    g_shown = ShownLook<MeterLook>();
     start_gadget_timer(window);
     sample();
     meter_start(g_meter, next_random);
@@ -37,9 +40,10 @@ static void memload_create(HWND window) {
 
 static void memload_destroy() { free_gadget_bitmaps(); }
 
-static BOOL memload_tick(DWORD) {
+// A sample every tick; the running counters repaint their slots, the rest only when its look moved.
+static TickOutcome memload_tick(DWORD) {
     sample();
-    return TRUE;
+    return TickOutcome{g_shown.change_to(next_look(g_meter), meter_change), 0};
 }
 
 static void fill(HDC target, int left, int top, int right, int bottom, COLORREF colour) {
@@ -73,6 +77,7 @@ void memload_paint(HDC target, HDC source) {
 
     SlotLook looks[SLOT_COUNT];
     slots_paint(g_meter, looks);
+    g_shown.painted(look_of(r, looks));
     for (const SlotLook& l : looks) {
         if (l.cut) {
             if (use_gadget_bitmap(source, BMP_CUT)) BitBlt(target, l.x, l.y, l.width, CUT_HEIGHT, source, 0, l.source_y, SRCCOPY);

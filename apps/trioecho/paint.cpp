@@ -18,7 +18,10 @@ static void paint_end_screen(HDC target) {
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(pair, g_panel_regions[0], g_panel_regions[1], RGN_OR);
     CombineRgn(clip, pair, g_panel_regions[2], RGN_OR);
-    SelectClipRgn(target, clip);
+    // Within the clip the paint already has (the part being repainted), if any; restored afterwards.
+    HRGN outer = CreateRectRgn(0, 0, 0, 0);
+    const bool had_clip = GetClipRgn(target, outer) == 1;
+    ExtSelectClipRgn(target, clip, RGN_AND);
     HBRUSH brush = CreateSolidBrush(g_game.alert_on == 1 ? RGB(255, 0, 0) : RGB(0, 255, 0));
     FillPlan plan;
     plan_fill(g_game, next_random, plan);
@@ -32,13 +35,15 @@ static void paint_end_screen(HDC target) {
         FillRect(target, &r, brush);
     }
     DeleteObject(brush);
-    SelectClipRgn(target, nullptr);
+    SelectClipRgn(target, had_clip ? outer : nullptr);
+    DeleteObject(outer);
     DeleteObject(clip);
     DeleteObject(pair);
 }
 
 void gadget_paint(HDC target, HDC source) {
     Game& g = g_game;
+    g_shown.painted(screen_look(g));
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
 
     blit(target, 0, 0, SCREEN_W, SCREEN_H, source, BM_BACK, 0, 0, SRCCOPY);

@@ -236,4 +236,45 @@ EndImageRows end_image_rows(const Game& g) {
     return g.alert_on == 1 ? EndImageRows{96, 88} : EndImageRows{0, 92};
 }
 
+ScreenLook screen_look(const Game& g) {
+    ScreenLook l = {};
+    for (int p = 0; p < PANEL_COUNT; ++p) l.panel_look[p] = g.panel_look[p];
+    l.flash_paints = g.flash_paints;
+    l.round = g.round_length;
+    l.cursor = cursor_shown(g);
+    l.guide_row = g.guide_row;
+    l.result = result_shown(g) ? g.result_row : 0;
+    l.answer = answer_time_shown(g) ? g.wait_ticks : -1;
+    l.end_screen = end_screen_shown(g);
+    if (l.end_screen) {
+        l.fill_step = g.fill_step;
+        l.alert_on = g.alert_on;
+        l.end_image = end_image_shown(g);
+        l.rounds = rounds_completed_shown(g) ? g.round_length - 1 : -1;
+    } else {
+        l.rounds = -1;
+    }
+    return l;
+}
+
+Change screen_change(const ScreenLook& a, const ScreenLook& b) {
+    Change c;
+    const bool flash = a.flash_paints != b.flash_paints;
+    for (int p = 0; p < PANEL_COUNT; ++p) {
+        const PanelPlace& at = PANEL_PLACES[p];
+        c.add_if(flash || a.panel_look[p] != b.panel_look[p], Area{at.x, at.y, at.w, at.h});
+    }
+    c.add_if(a.round != b.round, Area{71, 53, 3 * 10, 13});
+    c.add_if(a.cursor != b.cursor, Area{12, 214, 8, 19});
+    c.add_if(a.guide_row != b.guide_row, Area{20, 214, 212, 19});
+    // The right side: the result image at (224, 61), 80 x 36, or the label at (218, 68) and the three
+    // cells of the ticks left to x 304, 24 high.
+    c.add_if(a.result != b.result || a.answer != b.answer, Area{218, 61, 304 - 218, 36});
+    // The flood, the end image and the rounds completed all lie within the panels' places.
+    const bool end = a.end_screen != b.end_screen || a.fill_step != b.fill_step || a.alert_on != b.alert_on ||
+                     a.end_image != b.end_image || a.rounds != b.rounds;
+    c.add_if(end, Area{12, 8, 308 - 12, 205 - 8});
+    return c;
+}
+
 }  // namespace trioecho

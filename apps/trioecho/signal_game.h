@@ -3,6 +3,8 @@
 // and the Win32 side plays it, paints the state and owns the regions, bitmaps and sounds.
 #pragma once
 
+#include "shell/tick_change.h"
+
 namespace trioecho {
 
 enum {
@@ -160,5 +162,25 @@ struct EndImageRows {
     int y, h;
 };
 EndImageRows end_image_rows(const Game& g);
+
+// What one paint draws, as compared between paints. A panel flash is counted in paints: while it runs,
+// each paint counts one off, so every tick repaints the panels until it ends.
+struct ScreenLook {
+    int panel_look[PANEL_COUNT];
+    int flash_paints;
+    int round;          // the round number
+    bool cursor;
+    int guide_row;
+    int result;         // the result image's row shown, or 0
+    int answer;         // the ticks left shown, or -1
+    bool end_screen;
+    int fill_step, alert_on;
+    bool end_image;
+    int rounds;         // the rounds completed shown, or -1
+};
+ScreenLook screen_look(const Game& g);
+// The panels, the round number, the cursor, the guide, the right side and the flood that differ between
+// two looks.
+Change screen_change(const ScreenLook& shown, const ScreenLook& next);
 
 }  // namespace trioecho

@@ -31,6 +31,7 @@ const GadgetDesc g_gadget = {
 };
 
 trioecho::Game g_game;
+ShownLook<ScreenLook> g_shown;
 HRGN g_panel_regions[PANEL_COUNT];
 
 static const DWORD SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;
@@ -61,6 +62,7 @@ void gadget_create(HWND window) {
     start_gadget_timer(window);
     load_gadget_bitmaps(window);
     game_reset(g_game);
+    g_shown = ShownLook<ScreenLook>();
     seed_random_from(g_calendar_clock);
     for (int p = 0; p < PANEL_COUNT; ++p) {
         const PanelShape& shape = PANEL_SHAPES[p];
@@ -80,9 +82,10 @@ void gadget_destroy() {
     free_gadget_bitmaps();
 }
 
-BOOL gadget_tick(DWORD) {
+// Every tick steps the game; only what the next paint draws differently is repainted.
+TickOutcome gadget_tick(DWORD) {
     play_cue(game_tick(g_game, next_random));
-    return TRUE;
+    return TickOutcome{g_shown.change_to(screen_look(g_game), screen_change), 0};
 }
 
 BOOL gadget_click(HWND window) {

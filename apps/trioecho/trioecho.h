@@ -6,6 +6,7 @@
 
 extern const GadgetDesc g_gadget;
 extern trioecho::Game g_game;
+extern ShownLook<trioecho::ScreenLook> g_shown;  // what the paint hook last drew
 extern HRGN g_panel_regions[trioecho::PANEL_COUNT];
 
 // The first panel (tried in the order 0, 1, 2) whose region holds the client point, or -1.
@@ -19,6 +20,6 @@ extern BOOL(WINAPI* g_play_sound)(LPCSTR sound, HMODULE module, DWORD flags);
 
 void gadget_create(HWND window);
 void gadget_destroy();
-BOOL gadget_tick(DWORD now);
+TickOutcome gadget_tick(DWORD now);
 void gadget_paint(HDC target, HDC source);
 BOOL gadget_click(HWND window);

@@ -1,6 +1,9 @@
 #include "elapsed.h"
 
+#include <chrono>
 #include <cwchar>
+
+#include "common/tick_wait.h"
 
 namespace zerohour {
 
@@ -40,6 +43,23 @@ std::int64_t seconds_since_target(CalendarTime now) {
 }
 
 Elapsed elapsed_at(CalendarTime now) { return split_elapsed(seconds_since_target(now)); }
+
+std::int64_t clock_ms_now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+CalendarTime calendar_time_of(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+
+int wait_ms(std::int64_t ms) { return tick_wait::ms_to_next_second(ms); }
+
+Change elapsed_change(const Elapsed& a, const Elapsed& b) {
+    Change c;
+    const Field* fields[] = {&DAYS_FIELD, &HOURS_FIELD, &MINUTES_FIELD, &SECONDS_FIELD};
+    const bool differs[] = {a.days != b.days, a.hours != b.hours, a.minutes != b.minutes, a.seconds != b.seconds};
+    for (int i = 0; i < 4; ++i) c.add_if(differs[i], Area{fields[i]->x, fields[i]->y, fields[i]->cells * CELL_W, CELL_H});
+    return c;
+}
 
 int shown_days(const Elapsed& e) {
     if (e.days < 0) return 0;

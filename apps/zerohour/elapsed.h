@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "shell/tick_change.h"
+
 namespace zerohour {
 
 enum {
@@ -49,6 +51,16 @@ CalendarTime target_time();
 std::int64_t seconds_since_target(CalendarTime now);
 // Both steps: what the gadget shows at the calendar time now.
 Elapsed elapsed_at(CalendarTime now);
+
+// The clock the gadget reads: the calendar time in milliseconds, 64-bit; its seconds are the calendar
+// time (the floor of a division by 1000, before 1970 too).
+using MsClock = std::int64_t (*)();
+std::int64_t clock_ms_now();
+CalendarTime calendar_time_of(std::int64_t ms);
+// The wait from a reading to the next second the face shows: nothing on it changes before then.
+int wait_ms(std::int64_t ms);
+// The fields whose value differs between two splits: only those are repainted.
+Change elapsed_change(const Elapsed& shown, const Elapsed& next);
 
 // The days as the face's day field draws them (0..99999); the other fields are clamped by their own maxima.
 int shown_days(const Elapsed& e);

@@ -7,14 +7,19 @@
 using namespace zerohour;
 
 Elapsed g_elapsed;
+ShownLook<Elapsed> g_shown;
+MsClock g_clock = clock_ms_now;
+static std::int64_t g_read_ms;  // the clock reading of the last compute
 static wchar_t g_tooltip[GADGET_TIP_CHARS];
 
 void zerohour_compute() {
-    g_elapsed = elapsed_at(calendar_now());
+    g_read_ms = g_clock();
+    g_elapsed = elapsed_at(calendar_time_of(g_read_ms));
     format_tooltip(g_elapsed, g_tooltip, GADGET_TIP_CHARS);
 }
 
 static void zerohour_create(HWND window) {
+    g_shown = ShownLook<Elapsed>();
     start_gadget_timer(window);
     zerohour_compute();
     load_gadget_bitmaps(window);
@@ -22,9 +27,11 @@ static void zerohour_create(HWND window) {
 
 static void zerohour_destroy() { free_gadget_bitmaps(); }
 
-static BOOL zerohour_tick(DWORD) {
+// Nothing on the face is counted in ticks: each tick waits for the next second of the clock, and only
+// the fields whose value moved are repainted.
+static TickOutcome zerohour_tick(DWORD) {
     zerohour_compute();
-    return TRUE;
+    return TickOutcome{g_shown.change_to(g_elapsed, elapsed_change), wait_ms(g_read_ms)};
 }
 
 static void draw_field(HDC target, HDC source, const Field& f, int value) {
@@ -34,6 +41,7 @@ static void draw_field(HDC target, HDC source, const Field& f, int value) {
 void zerohour_paint(HDC target, HDC source) {
     HBITMAP back = g_shell.bitmaps[BMP_BACK], number = g_shell.bitmaps[BMP_NUMBER];
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
+    g_shown.painted(g_elapsed);
     // A bitmap that did not load draws nothing.
     if (back) {
         SelectObject(source, back);

@@ -9,6 +9,8 @@ enum { BMP_BACK, BMP_NUMBER };
 struct GadgetDesc;
 extern const GadgetDesc g_gadget;
 extern zerohour::Elapsed g_elapsed;  // what the paint hook draws
+extern ShownLook<zerohour::Elapsed> g_shown;  // what it last drew
+extern zerohour::MsClock g_clock;    // the clock it reads; tests move it
 
 // Recomputes the elapsed time from the clock and rewrites the tooltip.
 void zerohour_compute();

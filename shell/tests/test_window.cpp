@@ -15,6 +15,7 @@ struct Calls {
     DWORD last_now;
     BOOL click_result;
     BOOL tick_result;
+    TickOutcome outcome;  // what a tick reports when tick_result is set
 } calls;
 wchar_t live_tip[128] = L"live 1";
 
@@ -27,18 +28,20 @@ void hook_destroy() {
     ++calls.destroy;
     free_gadget_bitmaps();
 }
-BOOL hook_tick(DWORD now) {
+TickOutcome hook_tick(DWORD now) {
     ++calls.tick;
     calls.last_now = now;
-    return calls.tick_result;
+    return calls.tick_result ? calls.outcome : TickOutcome{};
 }
+COLORREF paint_colour = RGB(0x20, 0x80, 0x40);
 void hook_paint(HDC target, HDC) {
     ++calls.paint;
     RECT r = {0, 0, 64, 48};
-    HBRUSH b = CreateSolidBrush(RGB(0x20, 0x80, 0x40));
+    HBRUSH b = CreateSolidBrush(paint_colour);
     FillRect(target, &r, b);
     DeleteObject(b);
 }
+TickOutcome whole_picture() { return TickOutcome{Change::everything(), 0}; }
 BOOL hook_click(HWND) {
     ++calls.click;
     return calls.click_result;
@@ -58,7 +61,8 @@ protected:
     HWND window = nullptr;
 
     void open(const GadgetDesc& d) {
-        calls = Calls{0, 0, 0, 0, 0, 0, FALSE, TRUE};
+        calls = Calls{0, 0, 0, 0, 0, 0, FALSE, TRUE, whole_picture()};
+        paint_colour = RGB(0x20, 0x80, 0x40);
         desc = d;
         window = gadget_create_window(&desc, GetModuleHandleA(nullptr));
         ASSERT_NE(window, nullptr);
@@ -110,6 +114,72 @@ TEST_F(ShellWindow, TimerTicksRepaintWithoutErasingAndPaintCopiesTheSurface) {
     COLORREF c = GetPixel(dc, 10, 10);
     ReleaseDC(window, dc);
     EXPECT_EQ(c, RGB(0x20, 0x80, 0x40));
+}
+
+namespace {
+COLORREF window_pixel(HWND w, int x, int y) {
+    HDC dc = GetDC(w);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(w, dc);
+    return c;
+}
+}  // namespace
+
+TEST_F(ShellWindow, ATickRepaintsOnlyTheAreasItChangedAndNothingWhenNothingChanged) {
+    KillTimer(window, GADGET_TIMER_ID);
+    const COLORREF before = RGB(0x20, 0x80, 0x40), blue = RGB(0, 0, 0xFF);
+    paint_colour = blue;
+    calls.outcome = TickOutcome{};
+    calls.outcome.change.add(Area{10, 5, 20, 10});
+    calls.outcome.change.add(Area{50, 40, 4, 4});
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    UpdateWindow(window);
+    struct { int x, y; COLORREF want; } const points[] = {
+        {10, 5, blue}, {29, 14, blue}, {50, 40, blue}, {53, 43, blue},
+        {9, 5, before}, {30, 14, before}, {10, 15, before}, {40, 30, before}, {54, 44, before}, {0, 0, before},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(window_pixel(window, p.x, p.y), p.want) << "(" << p.x << ", " << p.y << ")";
+
+    const int paints = calls.paint;
+    paint_colour = RGB(0xFF, 0, 0);
+    calls.outcome = TickOutcome{};
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    UpdateWindow(window);
+    EXPECT_EQ(calls.paint, paints) << "a tick that changed nothing repaints nothing";
+    EXPECT_EQ(window_pixel(window, 15, 8), blue);
+}
+
+TEST_F(ShellWindow, AWaitReArmsTheTimerAtMostOneSecondAndTheOwnPeriodComesBack) {
+    struct { int wait, armed; } const cases[] = {{700, 700}, {1000, 1000}, {5000, 1000}, {0, 20}, {1, 1}, {0, 20}};
+    for (const auto& c : cases) {
+        calls.outcome = TickOutcome{Change::nothing(), c.wait};
+        SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(c.armed)) << "wait " << c.wait;
+        EXPECT_EQ(g_shell.waiting, c.wait > 0) << "wait " << c.wait;
+    }
+    calls.outcome = TickOutcome{Change::nothing(), 1000};
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    const int ticks = calls.tick;
+    testkit::pump(300);
+    EXPECT_EQ(calls.tick, ticks) << "no tick within 300 ms of a wait of a second";
+}
+
+TEST_F(ShellWindow, ASystemTimeChangeTicksAtOnceOnlyWhileTheGadgetWaitsOnTheClock) {
+    KillTimer(window, GADGET_TIMER_ID);
+    for (int wait : {0, 800}) {
+        calls.outcome = TickOutcome{Change::nothing(), wait};
+        SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+        KillTimer(window, GADGET_TIMER_ID);
+        const int ticks = calls.tick;
+        SendMessageA(window, WM_TIMECHANGE, 0, 0);
+        EXPECT_EQ(calls.tick, ticks + (wait > 0 ? 1 : 0)) << "after a tick that asked to wait " << wait;
+    }
+    // The tick it runs re-plans: a gadget whose ticks count again is back at its period.
+    calls.outcome = TickOutcome{Change::nothing(), 0};
+    SendMessageA(window, WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(g_shell.armed_period, 20u);
+    EXPECT_FALSE(g_shell.waiting);
 }
 
 TEST_F(ShellWindow, HalfTransparencyTogglesAlpha) {
@@ -286,7 +356,7 @@ TEST_F(ShellWindow, LeftPressDragsUnlessTheClickHookUsesIt) {
 
 TEST(ShellTimerCallback, RepaintsOnlyWhenTheTickReportsAChange) {
     GadgetDesc desc = make_desc(TIMER_CALLBACK, TOOLTIP_FIXED);
-    calls = Calls{0, 0, 0, 0, 0, 0, FALSE, FALSE};
+    calls = Calls{0, 0, 0, 0, 0, 0, FALSE, FALSE, whole_picture()};
     HWND window = gadget_create_window(&desc, GetModuleHandleA(nullptr));
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);

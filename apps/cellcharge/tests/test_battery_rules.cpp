@@ -188,3 +188,81 @@ TEST(Tooltip, PercentRightAlignedOrNoBattery) {
     battery_tooltip(started_with(85), tiny, 4);
     EXPECT_EQ(std::wstring(tiny), std::wstring(L"残り "));
 }
+
+namespace {
+
+// The parts of the face a tick can change, at the places the face gives them.
+enum Part { NUMBER = 1, TOP = 2, BOTTOM = 4, TICKER = 8 };
+int parts_of(const Change& c) {
+    if (c.whole()) return -1;
+    int parts = 0;
+    for (int i = 0; i < c.count(); ++i) {
+        const Area& a = c.area(i);
+        if (a.x == 122 && a.y == 41 && a.w == 63 && a.h == 29) parts |= NUMBER;
+        else if (a.x == 0 && a.y == 0 && a.w == 214 && a.h == 36) parts |= TOP;
+        else if (a.x == 0 && a.y == 116 && a.w == 214 && a.h == 36) parts |= BOTTOM;
+        else if (a.x == 0 && a.y == 71 && a.w == 214 && a.h == 32) parts |= TICKER;
+        else return -2;
+    }
+    return parts;
+}
+
+// A gadget started with the first reading, then one tick per further reading; the parts each tick
+// changed against the look painted after the tick before.
+std::vector<int> parts_per_tick(const std::vector<int>& readings) {
+    Battery b;
+    battery_probe(b, readings[0]);
+    battery_sample(b, readings[0]);
+    BatteryLook shown = battery_look(b);
+    std::vector<int> out;
+    for (std::size_t k = 1; k < readings.size(); ++k) {
+        battery_sample(b, readings[k]);
+        battery_animate(b);
+        BatteryLook next = battery_look(b);
+        out.push_back(parts_of(battery_change(shown, next)));
+        shown = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Repaint, AFaceThatStandsStillRepaintsNothing) {
+    for (int reading : {BATTERY_UNKNOWN, 85, 100, 55, 30}) {
+        std::vector<int> parts = parts_per_tick(std::vector<int>(300, reading));
+        for (std::size_t k = 0; k < parts.size(); ++k) ASSERT_EQ(parts[k], 0) << "reading " << reading << ", tick " << k + 1;
+    }
+}
+
+TEST(Repaint, EachTickRepaintsOnlyThePartsItChanged) {
+    struct Case {
+        const char* name;
+        std::vector<int> readings;
+        std::vector<int> parts;  // one entry per tick
+    } const cases[] = {
+        {"85 to 86", {85, 86, 86}, {NUMBER, 0}},
+        {"60 to 30: bands from row 36 to row 0", {60, 30}, {NUMBER | TOP | BOTTOM}},
+        {"70 to 71: the bands go", {70, 71}, {NUMBER | TOP | BOTTOM}},
+        {"21 to 20: the emergency bands and the ticker", {21, 20, 20}, {NUMBER | TOP | BOTTOM | TICKER, TICKER}},
+        {"20 to 21: the ticker goes", {20, 20, 21, 21}, {TICKER, NUMBER | TOP | BOTTOM | TICKER, 0}},
+        {"one unknown reading keeps the face", {40, BATTERY_UNKNOWN, 40}, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parts_per_tick(c.readings), c.parts) << c.name;
+}
+
+TEST(Repaint, AtTwentyPercentTheTickerMovesEveryTickAndTheBandsBlinkEverySixteen) {
+    std::vector<int> parts = parts_per_tick(std::vector<int>(70, 15));
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const int tick = static_cast<int>(k) + 1;  // blink count after the tick
+        const int want = TICKER | (tick % 16 == 0 ? TOP | BOTTOM : 0);
+        EXPECT_EQ(parts[k], want) << "tick " << tick;
+    }
+}
+
+TEST(Repaint, TheTwentySixthUnknownReadingRepaintsTheNumberAndBands) {
+    std::vector<int> readings(1, 50);
+    readings.insert(readings.end(), 26, BATTERY_UNKNOWN);
+    std::vector<int> parts = parts_per_tick(readings);
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(parts[k], 0) << "unknown reading " << k + 1;
+    EXPECT_EQ(parts[25], NUMBER | TOP | BOTTOM) << "50 and its bands to 100 between the no-battery bands";
+}

@@ -2,12 +2,14 @@
 // with what its own bitmaps predict; then many thousands of frames to show that nothing leaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "cellcharge.h"
 #include "gadget.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
 #include "testkit.h"
 
 namespace {
@@ -146,4 +148,67 @@ TEST_F(Frames, AHundredThousandPaintsAcrossTheLooksKeepNoGdiObject) {
     const Look& last = looks[(frames - 1) % n];
     show(last);
     EXPECT_EQ(compare(frame, art, battery_look(g_battery)), "") << "last frame, look " << last.name;
+}
+
+namespace {
+
+std::vector<int> g_script;  // the readings the window's ticks take, in order
+std::size_t g_next_reading = 0;
+int scripted_reading() { return g_script.empty() ? BATTERY_UNKNOWN : g_script[std::min(g_next_reading++, g_script.size() - 1)]; }
+
+std::vector<int> readings(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> out;
+    for (auto [reading, count] : runs) out.insert(out.end(), count, reading);
+    return out;
+}
+
+}  // namespace
+
+TEST(Window, AfterEveryScriptedTickTheWindowShowsAWholeRepaintOfItsState) {
+    struct Script {
+        const char* name;
+        std::vector<int> readings;  // the probe's and the first sample's, then one per tick
+    } const scripts[] = {
+        {"levels up and down", readings({{85, 3}, {86, 2}, {60, 2}, {30, 2}, {71, 2}, {100, 2}, {40, 2}})},
+        {"low: the ticker across and the blink", readings({{21, 2}, {15, 60}, {21, 2}, {20, 4}})},
+        {"a battery lost and found", readings({{50, 2}, {BATTERY_UNKNOWN, 28}, {30, 28}})},
+        {"a desktop machine", readings({{BATTERY_UNKNOWN, 10}})},
+    };
+    int (*platform)() = g_read_battery;
+    g_read_battery = scripted_reading;
+    for (const Script& s : scripts) {
+        g_script = s.readings;
+        g_next_reading = 0;
+        gadget_frames::GadgetWindow w(g_gadget);
+        ASSERT_NE(w.hwnd(), nullptr);
+        for (std::size_t k = 2; k < s.readings.size(); ++k) {
+            w.tick();
+            std::string diff = w.differences_from([](HDC dc) {
+                ShownLook<BatteryLook> shown = g_shown;
+                gadget_frames::paint_whole_with(g_gadget, dc);
+                g_shown = shown;
+            });
+            ASSERT_EQ(diff, "") << s.name << ", tick " << k - 1 << " (reading " << s.readings[k] << ")";
+        }
+    }
+    g_read_battery = platform;
+}
+
+TEST(Window, AFaceThatStandsStillLeavesNothingToRepaint) {
+    int (*platform)() = g_read_battery;
+    g_read_battery = scripted_reading;
+    for (int reading : {BATTERY_UNKNOWN, 85, 55}) {
+        g_script = {reading};
+        g_next_reading = 0;
+        gadget_frames::GadgetWindow w(g_gadget);
+        ASSERT_NE(w.hwnd(), nullptr);
+        w.tick();
+        for (int k = 0; k < 40; ++k) ASSERT_FALSE(w.invalid_after_tick()) << "reading " << reading << ", tick " << k + 2;
+    }
+    g_script = {15};
+    g_next_reading = 0;
+    gadget_frames::GadgetWindow w(g_gadget);
+    w.tick();
+    EXPECT_TRUE(w.invalid_after_tick()) << "at 15 % the ticker moves on every tick";
+    g_read_battery = platform;
 }

@@ -7,46 +7,12 @@
 #include <vector>
 
 #include "cpu_rules.h"
+#include "kernel_script.h"
 
 using namespace coreload;
 
 namespace {
 
-// A kernel that answers from a script: its processor count, the time of day and each processor's idle
-// time, with switches to make each query fail.
-struct Kernel {
-    unsigned char processors = 2;
-    std::int64_t now = 0;
-    std::vector<std::int64_t> idle;
-    bool fail_basic = false, fail_time = false, fail_performance = false;
-    int performance_queries = 0;
-
-    SystemQuery query() {
-        return [this](int cls, void* buffer, unsigned long size) -> long {
-            auto* b = static_cast<unsigned char*>(buffer);
-            if (cls == INFO_BASIC) {
-                if (fail_basic || size != BASIC_SIZE) return 1;
-                b[BASIC_PROCESSORS_OFFSET] = processors;
-                return 0;
-            }
-            if (cls == INFO_TIME_OF_DAY) {
-                if (fail_time || size != TIME_OF_DAY_SIZE) return 1;
-                std::memcpy(b + TIME_OF_DAY_CURRENT_OFFSET, &now, 8);
-                return 0;
-            }
-            if (cls == INFO_PROCESSOR_PERFORMANCE) {
-                ++performance_queries;
-                if (fail_performance) return 1;
-                for (std::size_t i = 0; i < idle.size() && (i + 1) * PERFORMANCE_SIZE <= size; ++i)
-                    std::memcpy(b + i * PERFORMANCE_SIZE, &idle[i], 8);
-                return 0;
-            }
-            return 1;
-        };
-    }
-};
-
-const std::int64_t SECOND = 10000000;  // 100 ns units
 
 }  // namespace
 
@@ -372,5 +338,44 @@ TEST(Text, TheLinesNameTheProcessorItsVendorAndTheRows) {
         display_update(d, s, sampler_sample(s, k.query()));
         const TextLines t = text_lines(p, d);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(t[i], c.lines[i]) << (c.vendor_id ? c.vendor_id : "no CPUID") << ", line " << i;
+    }
+}
+
+TEST(Repaint, OnlyTheRowsWhoseDrawnValueMovedAndTheTextWhenItChanges) {
+    Processor p;
+    p.name = "Chip";
+    p.vendor = "Intel";
+    auto look = [&](int rows, std::vector<int> values, int unknown = -1) {
+        Display d;
+        d.rows = rows;
+        for (std::size_t k = 0; k < values.size(); ++k) d.values[k] = values[k];
+        if (unknown >= 0) d.known[unknown] = false;
+        return face_look(p, d);
+    };
+    // Rows at y 123 + 20 k, from the number at x 97 to the bar's end at 348, 12 high; the text lines from
+    // (72, 56) to the right edge, three 12-pixel lines 16 apart.
+    auto row = [](int k) { return Area{97, 123 + 20 * k, 251, 12}; };
+    const Area text = {72, 56, 348, 44};
+    struct Case {
+        const char* name;
+        FaceLook from, to;
+        std::vector<Area> areas;
+    } const cases[] = {
+        {"the same loads", look(2, {3, 7}), look(2, {3, 7}), {}},
+        {"row 1 moved", look(2, {3, 7}), look(2, {3, 8}), {row(1)}},
+        {"101 and 100 draw alike", look(2, {100, -1}), look(2, {101, 0}), {}},
+        {"a failed sample", look(4, {5, 5, 5, 5}), look(4, {5, 5, 5, 5}, 0), {row(0)}},
+        {"every row", look(4, {1, 2, 3, 4}), look(4, {5, 6, 7, 8}), {row(0), row(1), row(2), row(3)}},
+        {"the logical count", look(1, {9}), look(2, {9, 0}), {text, row(1)}},
+    };
+    for (const Case& c : cases) {
+        Change ch = face_change(c.from, c.to);
+        ASSERT_FALSE(ch.whole()) << c.name;
+        ASSERT_EQ(ch.count(), static_cast<int>(c.areas.size())) << c.name;
+        for (int i = 0; i < ch.count(); ++i) {
+            const Area &a = ch.area(i), &w = c.areas[i];
+            EXPECT_TRUE(a.x == w.x && a.y == w.y && a.w == w.w && a.h == w.h)
+                << c.name << ": area " << i << " is (" << a.x << ", " << a.y << ", " << a.w << ", " << a.h << ")";
+        }
     }
 }

@@ -10,6 +10,8 @@
 #include "coreload.h"
 #include "gadget.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
+#include "tests/kernel_script.h"
 #include "testkit.h"
 
 using namespace coreload;
@@ -228,4 +230,43 @@ TEST(Window, SamplesTheRealProcessorsOnItsTicks) {
     EXPECT_EQ(std::wstring(g_gadget.gadget_tooltip()).substr(0, 7), L"CPU利用率 ");
     DestroyWindow(w);
     testkit::pump(0);
+}
+
+// Scripted loads through the window's own ticks: after every tick the window shows what a whole repaint
+// of the same state draws, and a second whose loads did not move repaints nothing.
+TEST(Window, AfterEveryScriptedSampleTheWindowShowsAWholeRepaintOfItsState) {
+    Kernel k;
+    k.processors = 3;
+    k.now = 1000 * SECOND;
+    k.idle = {50 * SECOND, 50 * SECOND, 50 * SECOND};
+    coreload_start();  // the real processor's name
+    g_sampler = LoadSampler();
+    sampler_open(g_sampler, k.query());
+    sampler_sample(g_sampler, k.query());
+    g_query = k.query();
+    gadget_frames::GadgetWindow w(g_gadget);
+    ASSERT_NE(w.hwnd(), nullptr);
+    struct Second {
+        int loads[3];  // percent busy of each processor over the second
+        bool fails;    // the time query fails
+        bool repaints;
+    } const seconds[] = {
+        {{10, 20, 30}, false, true}, {{10, 20, 30}, false, false}, {{10, 25, 30}, false, true},
+        {{100, 0, 37}, false, true}, {{100, 0, 37}, true, true},   {{100, 0, 37}, false, true},
+        {{100, 0, 37}, false, false},
+    };
+    for (std::size_t i = 0; i < sizeof seconds / sizeof seconds[0]; ++i) {
+        const Second& s = seconds[i];
+        k.now += SECOND;
+        for (int p = 0; p < 3; ++p) k.idle[p] += SECOND * (100 - s.loads[p]) / 100;
+        k.fail_time = s.fails;
+        EXPECT_EQ(w.invalid_after_tick(), s.repaints) << "second " << i + 1;
+        EXPECT_EQ(w.differences_from([](HDC dc) {
+            ShownLook<FaceLook> shown = g_shown;
+            gadget_frames::paint_whole_with(g_gadget, dc);
+            g_shown = shown;
+        }), "") << "second " << i + 1;
+    }
+    EXPECT_EQ(g_display.values[2], 37);
+    g_query = SystemQuery();
 }

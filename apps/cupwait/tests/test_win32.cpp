@@ -10,6 +10,7 @@
 #include "cupwait.h"
 #include "gadget.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
 #include "testkit.h"
 
 using namespace cupwait;
@@ -191,9 +192,9 @@ TEST(CupwaitWindow, TheAlertLoopsUntilDismissedAndDestroyStopsItToo) {
 
     // A 3-minute run timed at tick 1000, ended by a tick 180 s later.
     g_timer.timer_state = RUNNING;
-    EXPECT_TRUE(cupwait_tick(1000));
+    EXPECT_FALSE(cupwait_tick(1000).change.empty());
     g_timer.start_tick = 1000;
-    EXPECT_TRUE(cupwait_tick(1000 + 180000));
+    EXPECT_TRUE(cupwait_tick(1000 + 180000).change.whole()) << "the alert screen replaces the face";
     ASSERT_EQ(g_timer.timer_state, ALERTING);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].sound, "SND_ALERT");
@@ -322,4 +323,61 @@ TEST_F(Cupwait, AHundredThousandPaintsAcrossTheLooksLeakNothing) {
         want.timer(digits, g_timer.preset, start_stop_source_x(g_timer));
     }
     EXPECT_TRUE(same_picture(frame, want));
+}
+
+// The real window stepped through idle, a chosen preset, a run and its alert: after every tick and press
+// the window shows what a whole repaint of the same state draws, and an idle tick between the blinks
+// leaves nothing to repaint.
+TEST(CupwaitWindow, AfterEveryScriptedTickAndPressTheWindowShowsAWholeRepaint) {
+    const PlaySoundFn original = g_play_sound;
+    g_play_sound = listen;
+    gadget_frames::GadgetWindow w(g_gadget);
+    ASSERT_NE(w.hwnd(), nullptr);
+    RECT r = testkit::window_rect(w.hwnd());
+    auto same_as_whole = [&] {
+        return w.differences_from([](HDC dc) {
+            ShownLook<CupLook> shown = g_shown;
+            gadget_frames::paint_whole_with(g_gadget, dc);
+            g_shown = shown;
+        });
+    };
+    auto press = [&](int x, int y) {
+        SetCursorPos(r.left + x, r.top + y);
+        cupwait_click(w.hwnd());
+        UpdateWindow(w.hwnd());
+    };
+    DWORD now = 50000;
+    // Idle: the start button blinks every 16 ticks; the ticks between change nothing.
+    for (int k = 1; k <= 40; ++k) {
+        now += 32;
+        EXPECT_EQ(w.invalid_after_tick(now), k % 16 == 0) << "idle tick " << k;
+        ASSERT_EQ(same_as_whole(), "") << "idle tick " << k;
+    }
+    press(150, 150);  // 4 minutes
+    ASSERT_EQ(same_as_whole(), "") << "the 4-minute preset chosen";
+    press(240, 150);  // start
+    ASSERT_EQ(same_as_whole(), "") << "started";
+    w.tick(now += 32);  // the run is timed: 4 00 00
+    g_timer.start_tick = now;
+    ASSERT_EQ(same_as_whole(), "") << "the first running tick";
+    const DWORD offsets[] = {32, 64, 990, 1000, 59990, 60000, 60032, 239990, 239999};
+    for (DWORD o : offsets) {
+        w.tick(g_timer.start_tick + o);
+        ASSERT_EQ(same_as_whole(), "") << o << " ms into the run";
+    }
+    w.tick(g_timer.start_tick + 240000);
+    ASSERT_EQ(g_timer.timer_state, ALERTING);
+    ASSERT_EQ(same_as_whole(), "") << "the alert screen";
+    for (int k = 1; k <= 100; ++k) {
+        w.tick(now += 32);
+        ASSERT_EQ(same_as_whole(), "") << "alert tick " << k;
+    }
+    press(30, 100);  // dismissed
+    ASSERT_EQ(g_timer.timer_state, IDLE);
+    ASSERT_EQ(same_as_whole(), "") << "dismissed";
+    for (int k = 1; k <= 20; ++k) {
+        w.tick(now += 32);
+        ASSERT_EQ(same_as_whole(), "") << "idle again, tick " << k;
+    }
+    g_play_sound = original;
 }

@@ -1,6 +1,8 @@
 // memload's rules: the slots over a table of loads, the counters' start values, the bar splits.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "common/random.h"
 #include "mem_rules.h"
 
@@ -143,4 +145,84 @@ TEST(Text, TotalThenAvailEachOverItsByteCount) {
     const TextLines t = text_lines(r);
     const wchar_t* want[TEXT_LINES] = {L"Total", L"... 17179869184", L"Avail", L"... 4294967296"};
     for (int i = 0; i < TEXT_LINES; ++i) EXPECT_EQ(t[i], want[i]) << "line " << i;
+}
+
+namespace {
+
+// What a tick's change covers, by part: each slot's band place (bit k), the number, the two bars and
+// the four text lines, at the places the face gives them.
+struct Covered {
+    int slots = 0;
+    bool number = false, physical = false, virtual_bar = false;
+    int lines = 0;
+    bool operator==(const Covered& o) const {
+        return slots == o.slots && number == o.number && physical == o.physical && virtual_bar == o.virtual_bar &&
+               lines == o.lines;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Covered& c) {
+    return os << "slots " << c.slots << " number " << c.number << " bars " << c.physical << c.virtual_bar << " lines "
+              << c.lines;
+}
+Covered covered(const Change& ch) {
+    Covered c;
+    for (int i = 0; i < ch.count(); ++i) {
+        const Area& a = ch.area(i);
+        for (int k = 0; k < SLOT_COUNT; ++k)
+            if (a.x == SLOT_PLACES[k].band_x && a.y == SLOT_PLACES[k].band_y && a.w == 125 && a.h == 17) c.slots |= 1 << k;
+        if (a.x == 248 && a.y == 146 && a.w == 63 && a.h == 29) c.number = true;
+        if (a.x == 3 && a.y == 69 && a.w == 8 && a.h == 128) c.physical = true;
+        if (a.x == 14 && a.y == 69 && a.w == 8 && a.h == 128) c.virtual_bar = true;
+        for (int l = 0; l < 4; ++l)
+            if (a.x == 4 && a.y == 12 + 12 * l && a.w == 336 && a.h == 12) c.lines |= 1 << l;
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST(Repaint, EachTickRepaintsTheRunningCountersAndOnlyWhatElseMoved) {
+    Meter m;
+    meter_start(m, [] { return 0; });
+    auto reading = [](unsigned load, std::uint64_t avail) {
+        MemoryReading r;
+        r.load = load;
+        r.total_physical = 1000;
+        r.available_physical = avail;
+        r.total_virtual = 400;
+        r.available_virtual = 100;
+        return r;
+    };
+    m.reading = reading(47, 530);
+    SlotLook looks[SLOT_COUNT];
+    slots_paint(m, looks);
+    MeterLook shown = look_of(m.reading, looks);
+    struct Tick {
+        const char* name;
+        unsigned load;
+        std::uint64_t avail;
+        Covered want;
+    } const ticks[] = {
+        // Slots 0 to 3 cut at 47 %: their bands grow over the first three paints, then stand.
+        {"47 %, second paint", 47, 530, {0b1111111111, false, false, false, 0}},
+        {"47 %, third paint", 47, 530, {0b1111111111, false, false, false, 0}},
+        {"47 %, the bands stand", 47, 530, {0b1111110000, false, false, false, 0}},
+        {"52 %: slot 4 cut", 52, 530, {0b1111110000, true, false, false, 0}},
+        {"52 %, slot 4 grows", 52, 530, {0b1111110000, false, false, false, 0}},
+        {"52 %, slot 4 grown", 52, 530, {0b1111110000, false, false, false, 0}},
+        {"52 %, standing", 52, 530, {0b1111100000, false, false, false, 0}},
+        {"avail moves within its split row", 52, 531, {0b1111100000, false, false, false, 0b1000}},
+        {"avail moves the split", 52, 250, {0b1111100000, false, true, false, 0b1000}},
+        {"100 %: slots to 8 cut", 100, 250, {0b1111100000, true, false, false, 0}},
+        {"100 %, slots 5 to 8 grow", 100, 250, {0b1111100000, false, false, false, 0}},
+        {"100 %, slots 5 to 8 grown", 100, 250, {0b1111100000, false, false, false, 0}},
+        {"100 %, all standing but slot 9's counter", 100, 250, {0b1000000000, false, false, false, 0}},
+    };
+    for (const Tick& t : ticks) {
+        m.reading = reading(t.load, t.avail);
+        MeterLook next = next_look(m);
+        EXPECT_EQ(covered(meter_change(shown, next)), t.want) << t.name;
+        slots_paint(m, looks);
+        shown = look_of(m.reading, looks);
+    }
 }

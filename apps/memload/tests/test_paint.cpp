@@ -10,6 +10,7 @@
 #include "gadget.h"
 #include "memload.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
 #include "testkit.h"
 
 using namespace memload;
@@ -221,4 +222,47 @@ TEST(Reading, TheSystemReportsItsMemoryIn64Bits) {
     ex.dwLength = sizeof ex;
     ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
     EXPECT_EQ(r.total_physical, ex.ullTotalPhys) << "the 64-bit count, not the 32-bit field";
+}
+
+namespace {
+
+MemoryReading g_scripted;
+MemoryReading scripted_memory() { return g_scripted; }
+
+}  // namespace
+
+// Scripted readings through the window's own ticks: after every tick the window shows what a whole
+// repaint of the same state draws (the counters and bands as the paints moved them), byte lines, bars
+// and number included.
+TEST(Window, AfterEveryScriptedSampleTheWindowShowsAWholeRepaintOfItsState) {
+    MemoryReading (*platform)() = g_read_memory;
+    g_read_memory = scripted_memory;
+    struct Reading {
+        unsigned load;
+        std::uint64_t avail, vavail;
+        int ticks;
+    } const script[] = {
+        {47, 3 * GIB, 1 * GIB, 4}, {52, 3 * GIB - 4096, 1 * GIB, 4}, {61, GIB, GIB / 2, 5},
+        {100, GIB / 8, 0, 4},      {5, 7 * GIB, 2 * GIB, 4},
+    };
+    g_scripted = MemoryReading{script[0].load, 8 * GIB, script[0].avail, 2 * GIB, script[0].vavail};
+    gadget_frames::GadgetWindow w(g_gadget);
+    ASSERT_NE(w.hwnd(), nullptr);
+    static Meter painted;  // the meter as the window's last paint found it
+    w.before_paint = [] { painted = g_meter; };
+    for (const Reading& r : script) {
+        g_scripted = MemoryReading{r.load, 8 * GIB, r.avail, 2 * GIB, r.vavail};
+        for (int t = 0; t < r.ticks; ++t) {
+            EXPECT_TRUE(w.invalid_after_tick()) << "slot 9's counter runs on every paint";
+            EXPECT_EQ(w.differences_from([](HDC dc) {
+                Meter meter = g_meter;
+                ShownLook<MeterLook> shown = g_shown;
+                g_meter = painted;
+                gadget_frames::paint_whole_with(g_gadget, dc);
+                g_meter = meter;
+                g_shown = shown;
+            }), "") << "load " << r.load << ", tick " << t + 1;
+        }
+    }
+    g_read_memory = platform;
 }

@@ -13,6 +13,7 @@
 #include "common/random.h"
 #include "picture.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
 #include "testkit.h"
 #include "trioecho.h"
 
@@ -494,4 +495,80 @@ TEST_F(Trioecho, TheLoopingAlertStopsOnTheEndScreenClickAndOnDestroy) {
     }
     window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
     if (window) KillTimer(window, GADGET_TIMER_ID);
+}
+
+namespace {
+
+std::int64_t fixed_calendar() { return 1'000'000'000; }
+
+}  // namespace
+
+// A game played through the real window: ticks as the timer delivers them, presses as the mouse gives
+// them. After every tick the window shows what a whole repaint of the state its paint drew shows: the
+// lit and flashed panels, the round number, the blinks, the countdown, the result and the flood.
+TEST(TrioechoWindow, AfterEveryTickOfAPlayedGameTheWindowShowsAWholeRepaint) {
+    CalendarClock clock = g_calendar_clock;
+    g_calendar_clock = fixed_calendar;
+    g_play_sound = record_sound;
+    gadget_frames::GadgetWindow w(g_gadget);
+    ASSERT_NE(w.hwnd(), nullptr);
+    static Game painted_game;
+    static std::uint32_t painted_random;
+    w.before_paint = [] {
+        painted_game = g_game;
+        painted_random = detail::random_state();
+    };
+    auto same_as_whole = [&] {
+        return w.differences_from([](HDC dc) {
+            Game game = g_game;
+            std::uint32_t random = detail::random_state();
+            ShownLook<ScreenLook> shown = g_shown;
+            g_game = painted_game;
+            detail::random_state() = painted_random;
+            gadget_frames::paint_whole_with(g_gadget, dc);
+            g_game = game;
+            detail::random_state() = random;
+            g_shown = shown;
+        });
+    };
+    const RECT r = testkit::window_rect(w.hwnd());
+    const POINT inside[PANEL_COUNT] = {{250, 160}, {160, 60}, {60, 160}};
+    auto press = [&](int panel) {
+        SetCursorPos(r.left + inside[panel].x, r.top + inside[panel].y);
+        SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside[panel].x, inside[panel].y));
+    };
+    int ticks = 0, still = 0;
+    auto step = [&](const char* what) {
+        ++ticks;
+        still += !w.invalid_after_tick();
+        EXPECT_EQ(same_as_whole(), "") << what << ", tick " << ticks << " in state " << g_game.state;
+    };
+    auto until = [&](int state, const char* what) {
+        for (int k = 0; k < 400 && g_game.state != state; ++k) step(what);
+        ASSERT_EQ(g_game.state, state) << what;
+    };
+    // Round 1 shown and answered; round 2 shown, its first signal answered, then a wrong panel.
+    until(ST_INPUT, "round 1 shown");
+    step("waiting for the answer");
+    press(g_game.sequence[0]);
+    step("round 1 answered");
+    // The answered panel stays lit for 10 paints, one a tick, though nothing else changes meanwhile.
+    auto unlit = [] { return g_game.panel_look[0] == BM_BASE && g_game.panel_look[1] == BM_BASE && g_game.panel_look[2] == BM_BASE; };
+    int lit_paints = 1;
+    for (; !unlit() && lit_paints < 30; ++lit_paints) step("the answered panel flashing");
+    EXPECT_EQ(lit_paints, 10);
+    until(ST_INPUT, "round 2 shown");
+    press(g_game.sequence[0]);
+    for (int k = 0; k < 12; ++k) step("the first signal answered, the panel flashing");
+    press((g_game.sequence[1] + 1) % PANEL_COUNT);
+    step("a wrong panel");
+    until(ST_END, "the result and the flood");
+    for (int k = 0; k < 20; ++k) step("the end screen");
+    press(0);
+    until(ST_INPUT, "a new game");
+    // Lost by waiting: the countdown runs out.
+    until(ST_END, "timed out");
+    EXPECT_GT(still, 0) << "no tick left the picture as it stood";
+    g_calendar_clock = clock;
+    g_play_sound = PlaySoundA;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "elapsed.h"
 
@@ -128,4 +129,56 @@ TEST(Elapsed, TooltipIsCutToItsBufferAndTerminated) {
     std::wstring text = tooltip(huge);
     EXPECT_LT(text.size(), 64u);
     EXPECT_EQ(text.substr(0, 8), L"ヌルポイントから");
+}
+
+TEST(Wait, FromAClockReadingToTheNextSecondTheFaceShows) {
+    const std::int64_t at = local(2000, 9, 13, 12, 34, 56) * 1000;
+    struct Case {
+        const char* name;
+        std::int64_t ms;
+        CalendarTime second;
+        int wait;
+    } const cases[] = {
+        {"on the second", at, at / 1000, 1000},
+        {"200 ms in", at + 200, at / 1000, 800},
+        {"1 ms before the next", at + 999, at / 1000, 1},
+        {"the next second", at + 1000, at / 1000 + 1, 1000},
+        {"before 1970, 1 ms before a second", -1, -1, 1},
+        {"before 1970, 400 ms into a second", -600, -1, 600},
+        {"before 1970, on a second", -2000, -2, 1000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(calendar_time_of(c.ms), c.second) << c.name;
+        EXPECT_EQ(wait_ms(c.ms), c.wait) << c.name;
+    }
+}
+
+TEST(Wait, OnlyTheFieldsThatMovedAreRepainted) {
+    // The fields' places on the face: days 5 cells at (27, 82), hours, minutes and seconds 2 cells at
+    // (27, 138), (27, 194) and (137, 194), cells 30 x 40.
+    const Area days = {27, 82, 150, 40}, hours = {27, 138, 60, 40}, minutes = {27, 194, 60, 40},
+               seconds = {137, 194, 60, 40};
+    struct Case {
+        const char* name;
+        std::int64_t from, to;
+        std::vector<const Area*> areas;
+    } const cases[] = {
+        {"the same second", 45296, 45296, {}},
+        {"a second", 45296, 45297, {&seconds}},
+        {"a minute", 45299, 45300, {&minutes, &seconds}},
+        {"an hour", 3599, 3600, {&hours, &minutes, &seconds}},
+        {"a day", 86399, 86400, {&days, &hours, &minutes, &seconds}},
+        {"a day back, same time", 2 * 86400 + 5, 86400 + 5, {&days}},
+    };
+    for (const Case& c : cases) {
+        Change ch = elapsed_change(split_elapsed(c.from), split_elapsed(c.to));
+        ASSERT_FALSE(ch.whole()) << c.name;
+        ASSERT_EQ(ch.count(), static_cast<int>(c.areas.size())) << c.name;
+        for (int i = 0; i < ch.count(); ++i) {
+            const Area& a = ch.area(i);
+            const Area& w = *c.areas[i];
+            EXPECT_TRUE(a.x == w.x && a.y == w.y && a.w == w.w && a.h == w.h)
+                << c.name << ": area " << i << " is (" << a.x << ", " << a.y << ", " << a.w << ", " << a.h << ")";
+        }
+    }
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "gadget.h"
 #include "robustness.h"
+#include "shell/gadget_frames.h"
 #include "testkit.h"
 #include "zerohour.h"
 
@@ -178,4 +180,76 @@ TEST(ZerohourWindow, TheIconIsAddedWithTheTitleThenFollowsTheTicks) {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+namespace {
+
+std::int64_t g_test_ms;
+std::int64_t test_clock() { return g_test_ms; }
+
+std::int64_t local_ms(int day, int hour, int minute, int second, int ms) {
+    std::tm t = {};
+    t.tm_year = 100;
+    t.tm_mon = 8;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return local_calendar_time(t) * 1000 + ms;
+}
+
+}  // namespace
+
+TEST(ZerohourWindow, EachTickWaitsForTheNextSecondAndRepaintsWhatMovedAsAWholeRepaintDraws) {
+    MsClock platform = g_clock;
+    g_clock = test_clock;
+    g_test_ms = local_ms(13, 12, 34, 56, 200);
+    gadget_frames::GadgetWindow w(g_gadget);
+    ASSERT_NE(w.hwnd(), nullptr);
+    struct Step {
+        const char* name;
+        int day, hour, minute, second, ms;
+        bool by_time_change;  // the clock was set: WM_TIMECHANGE instead of the timer
+        int armed;            // the wait the timer is armed with afterwards
+        std::int64_t days;
+        int hours, minutes, seconds;  // what the face shows
+        bool repaints;
+    } const steps[] = {
+        {"12:34:56.200", 13, 12, 34, 56, 200, false, 800, 0, 12, 34, 56, false},
+        {"half a second on", 13, 12, 34, 56, 700, false, 300, 0, 12, 34, 56, false},
+        {"the next second", 13, 12, 34, 57, 0, false, 1000, 0, 12, 34, 57, true},
+        {"a tick late", 13, 12, 34, 59, 990, false, 10, 0, 12, 34, 59, true},
+        {"a minute", 13, 12, 35, 0, 4, false, 996, 0, 12, 35, 0, true},
+        {"set forward", 13, 23, 59, 59, 600, true, 400, 0, 23, 59, 59, true},
+        {"midnight", 14, 0, 0, 0, 0, false, 1000, 1, 0, 0, 0, true},
+        {"set back", 13, 12, 0, 0, 250, true, 750, 0, 12, 0, 0, true},
+        {"set back within the second", 13, 12, 0, 0, 100, true, 900, 0, 12, 0, 0, false},
+    };
+    for (const Step& s : steps) {
+        g_test_ms = local_ms(s.day, s.hour, s.minute, s.second, s.ms);
+        bool invalid;
+        if (s.by_time_change) {
+            PostMessageA(w.hwnd(), WM_TIMECHANGE, 0, 0);
+            MSG m;
+            ASSERT_TRUE(PeekMessageA(&m, w.hwnd(), WM_TIMECHANGE, WM_TIMECHANGE, PM_REMOVE)) << s.name;
+            DispatchMessageA(&m);
+            invalid = GetUpdateRect(w.hwnd(), nullptr, FALSE) != FALSE;
+            UpdateWindow(w.hwnd());
+        } else {
+            invalid = w.invalid_after_tick();
+        }
+        EXPECT_EQ(invalid, s.repaints) << s.name;
+        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(s.armed)) << s.name;
+        EXPECT_EQ(g_elapsed.days, s.days) << s.name;
+        EXPECT_EQ(g_elapsed.hours, s.hours) << s.name;
+        EXPECT_EQ(g_elapsed.minutes, s.minutes) << s.name;
+        EXPECT_EQ(g_elapsed.seconds, s.seconds) << s.name;
+        EXPECT_EQ(w.differences_from([](HDC dc) {
+            ShownLook<Elapsed> shown = g_shown;
+            gadget_frames::paint_whole_with(g_gadget, dc);
+            g_shown = shown;
+        }), "") << s.name;
+    }
+    g_clock = platform;
 }

@@ -1,0 +1,100 @@
+// The gadget's real window made in the test's own process, ticked by the test: each tick runs as the
+// timer runs it and WM_PAINT repaints what the tick invalidated; the window's picture is then read back
+// and compared, pixel for pixel, with a whole repaint of the same state into memory.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gadget.h"
+#include "testkit.h"
+
+namespace gadget_frames {
+
+class GadgetWindow {
+public:
+    explicit GadgetWindow(const GadgetDesc& desc) : desc_(desc) {
+        window_ = gadget_create_window(&desc_, GetModuleHandleA(nullptr));
+        if (!window_) return;
+        KillTimer(window_, GADGET_TIMER_ID);  // the test delivers every tick
+        ShowWindow(window_, SW_SHOWNORMAL);
+        UpdateWindow(window_);
+    }
+    ~GadgetWindow() {
+        if (window_ && IsWindow(window_)) DestroyWindow(window_);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+    GadgetWindow(const GadgetWindow&) = delete;
+    GadgetWindow& operator=(const GadgetWindow&) = delete;
+    HWND hwnd() const { return window_; }
+
+    // One tick as timer 1 delivers it (now: what a timer callback receives), then the repaint.
+    void tick(DWORD now = 0) {
+        if (desc_.timer_delivery == TIMER_WM_TIMER)
+            SendMessageA(window_, WM_TIMER, GADGET_TIMER_ID, 0);
+        else
+            run_gadget_tick(window_, now);
+        KillTimer(window_, GADGET_TIMER_ID);  // a tick that re-planned the wait armed it again
+        before_paint();
+        UpdateWindow(window_);
+    }
+    // Whether the last tick left anything to repaint (before UpdateWindow ran).
+    bool invalid_after_tick(DWORD now = 0) {
+        if (desc_.timer_delivery == TIMER_WM_TIMER)
+            SendMessageA(window_, WM_TIMER, GADGET_TIMER_ID, 0);
+        else
+            run_gadget_tick(window_, now);
+        KillTimer(window_, GADGET_TIMER_ID);
+        bool invalid = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
+        before_paint();
+        UpdateWindow(window_);
+        return invalid;
+    }
+    // Called after each tick, before its repaint: a gadget whose paint moves its own counters keeps the
+    // state that paint draws, for the whole repaint to compare with.
+    std::function<void()> before_paint = [] {};
+
+    // The client area as the window shows it.
+    testkit::Canvas* picture() const {
+        auto* c = new testkit::Canvas(desc_.width, desc_.height);
+        HDC dc = GetDC(window_);
+        BitBlt(c->dc(), 0, 0, desc_.width, desc_.height, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window_, dc);
+        return c;
+    }
+
+    // "" when the window shows what paint_whole draws into a fresh canvas, else how many pixels differ
+    // and the first of them. paint_whole must leave the gadget's state as it found it.
+    std::string differences_from(const std::function<void(HDC)>& paint_whole) const {
+        std::unique_ptr<testkit::Canvas> got(picture());
+        testkit::Canvas want(desc_.width, desc_.height);
+        want.fill(0xFF00FF);
+        paint_whole(want.dc());
+        int bad = 0, fx = 0, fy = 0;
+        for (int y = 0; y < desc_.height; ++y)
+            for (int x = 0; x < desc_.width; ++x)
+                if (got->pixel(x, y) != want.pixel(x, y) && bad++ == 0) fx = x, fy = y;
+        if (!bad) return "";
+        char text[128];
+        std::snprintf(text, sizeof text, "%d pixels differ, the first at (%d, %d): %06X, a whole repaint %06X", bad,
+                      fx, fy, got->pixel(fx, fy), want.pixel(fx, fy));
+        return text;
+    }
+
+private:
+    GadgetDesc desc_;
+    HWND window_ = nullptr;
+};
+
+// The paint hook drawn whole into target with a fresh scratch DC, as WM_PAINT draws it unclipped.
+inline void paint_whole_with(const GadgetDesc& desc, HDC target) {
+    HDC scratch = CreateCompatibleDC(target);
+    desc.gadget_paint(target, scratch);
+    DeleteDC(scratch);
+}
+
+}  // namespace gadget_frames
