@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/random.h"
+#include "common/tick_wait.h"
 
 namespace dropstack {
 
@@ -413,7 +414,13 @@ void init_pacer(Pacer& p, int rate) {
 Pace pace(Pacer& p, std::uint32_t now) {
     Pace out = {false, 0};
     const int period = 1000 / p.rate;
-    if (now - p.second_start <= 1000) {
+    if (p.rested) {
+        // Back from a rest: this step shows what woke the loop, and the steps go on at their rhythm from here.
+        p.rested = false;
+        out.paint = true;
+        p.second_start = now;
+        p.frames = 0;
+    } else if (now - p.second_start <= 1000) {
         // How far this step runs behind the time the last sleep aimed at (signed: it may come early).
         const std::uint32_t due = p.second_start + static_cast<std::uint32_t>(period * (p.frames + 1) - 2);
         const std::int32_t behind = static_cast<std::int32_t>(now - due);
@@ -439,6 +446,41 @@ Pace pace(Pacer& p, std::uint32_t now) {
     p.last_sleep = out.sleep_ms;
     p.last_painted = out.paint;
     return out;
+}
+
+// ---- rest ---------------------------------------------------------------------------------------------
+
+bool at_rest(const BlocksGame& g, const KeyTable& keys) {
+    if (g.shaking) return false;
+    for (int s = 0; s < EXPLOSION_SLOTS; ++s)
+        if (g.explosion_active[s]) return false;
+    switch (g.state) {
+    case PLAYING:
+        if (g.launched || keys.held[KEY_LEFT] || keys.held[KEY_RIGHT]) return false;
+        for (int k = 0; k < TILE_COUNT; ++k)
+            if (g.tile_falling[k]) return false;
+        return true;
+    case STAGE_CLEAR:
+        // Later drops find only tiles parked below the window, which nothing shows.
+        if (g.state_timer < CLEAR_TICKS) return false;
+        for (int k = 0; k < TILE_COUNT; ++k)
+            if (g.tile_y[k] < SCREEN_H) return false;
+        return true;
+    case GAME_OVER:
+        return true;
+    default:  // the start screen counts its ticks
+        return false;
+    }
+}
+
+std::uint32_t sound_length_ms(std::uint32_t bytes, std::uint32_t bytes_per_second) {
+    if (bytes_per_second == 0) return 0;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(bytes) * 1000 + bytes_per_second - 1) / bytes_per_second);
+}
+
+int ms_to_quiet(std::uint32_t now, std::uint32_t quiet_at) {
+    const std::int32_t left = static_cast<std::int32_t>(quiet_at - now);
+    return left <= 0 ? 0 : tick_wait::capped(left);
 }
 
 // ---- mouse ---------------------------------------------------------------------------------------------
@@ -479,9 +521,10 @@ bool button_highlighted(const BlocksGame& g) {
 
 // ---- one paint -----------------------------------------------------------------------------------------
 
-static void put(ScreenPlan& plan, int sheet, bool keyed, int sx, int sy, int w, int h, int x, int y) {
+static void put(ScreenPlan& plan, int layer, int sheet, bool keyed, int sx, int sy, int w, int h, int x, int y) {
     if (plan.count >= PLAN_MAX) return;
     Blit& b = plan.blit[plan.count++];
+    b.layer = static_cast<std::uint16_t>(layer);
     b.sheet = static_cast<std::uint8_t>(sheet);
     b.keyed = keyed ? 1 : 0;
     b.sx = s16(sx);
@@ -498,22 +541,22 @@ static const int PADDLE_SOURCE_X[3] = {43, 86, 0};
 void plan_screen(BlocksGame& g, ScreenPlan& plan) {
     plan.count = 0;
     const int W = SCREEN_W, H = SCREEN_H;
-    put(plan, SHEET_PICTURE, false, 0, 0, PICTURE_W, PICTURE_H, PICTURE_X, PICTURE_Y);
+    put(plan, LAYER_PICTURE, SHEET_PICTURE, false, 0, 0, PICTURE_W, PICTURE_H, PICTURE_X, PICTURE_Y);
     for (int k = 0; k < TILE_COUNT; ++k)
-        put(plan, SHEET_COVER, true, tile_source_x(k), tile_source_y(k), TILE_W, TILE_H, g.tile_x[k], g.tile_y[k]);
+        put(plan, LAYER_TILE + k, SHEET_COVER, true, tile_source_x(k), tile_source_y(k), TILE_W, TILE_H, g.tile_x[k], g.tile_y[k]);
     if (g.state != STAGE_CLEAR && g.state != GAME_OVER)
-        put(plan, SHEET_SPRITES, true, 1, g.spin_frame ? 82 : 61, BALL_W, BALL_H, g.ball_x, g.ball_y);
-    put(plan, SHEET_FRAME, true, 0, 0, W, H, 0, 0);
+        put(plan, LAYER_BALL, SHEET_SPRITES, true, 1, g.spin_frame ? 82 : 61, BALL_W, BALL_H, g.ball_x, g.ball_y);
+    put(plan, LAYER_FRAME, SHEET_FRAME, true, 0, 0, W, H, 0, 0);
     const int offset = STAGES[g.level].colour_offset;
     for (int i = 0; i < BRICK_COUNT; ++i) {
         if (!g.brick_alive[i]) continue;
         const int v = layout_value(g.level, i);
-        put(plan, SHEET_SPRITES, true, CELL * (v - 1) + offset, 30, CELL, CELL, g.brick_x[i], g.brick_y[i]);
+        put(plan, LAYER_BRICK + i, SHEET_SPRITES, true, CELL * (v - 1) + offset, 30, CELL, CELL, g.brick_x[i], g.brick_y[i]);
     }
     if (g.state != STAGE_CLEAR) {
         if (g.lives >= 0 && g.lives <= 2)
-            put(plan, SHEET_SPRITES, true, PADDLE_SOURCE_X[g.lives], 17, PADDLE_W, PADDLE_H, g.paddle_x, PADDLE_Y);
-        for (int j = 0; j < g.lives && j < 2; ++j) put(plan, SHEET_SPRITES, true, 43 + 43 * j, 17, 42, 12, 175 + 43 * j, 430);
+            put(plan, LAYER_PADDLE, SHEET_SPRITES, true, PADDLE_SOURCE_X[g.lives], 17, PADDLE_W, PADDLE_H, g.paddle_x, PADDLE_Y);
+        for (int j = 0; j < g.lives && j < 2; ++j) put(plan, LAYER_LIFE + j, SHEET_SPRITES, true, 43 + 43 * j, 17, 42, 12, 175 + 43 * j, 430);
     }
     for (int s = 0; s < EXPLOSION_SLOTS; ++s) {
         if (!g.explosion_active[s]) continue;
@@ -528,33 +571,132 @@ void plan_screen(BlocksGame& g, ScreenPlan& plan) {
                 g.explosion_active[s] = 0;
             }
         }
-        put(plan, SHEET_SPRITES, true, sx, sy, EXPLOSION_SIZE, EXPLOSION_SIZE, g.explosion_x[s], g.explosion_y[s]);
+        put(plan, LAYER_EXPLOSION + s, SHEET_SPRITES, true, sx, sy, EXPLOSION_SIZE, EXPLOSION_SIZE, g.explosion_x[s], g.explosion_y[s]);
     }
     const int t = g.state_timer;
     switch (g.state) {
     case STAGE_START:
         if (t == START_WORD_TICK) request(g, SFX_START);
-        if (t >= START_WORD_TICK) put(plan, SHEET_CAPTIONS, true, 195, 142, 173, 100, W / 2 - 86, 100);
-        if (t >= START_WORD2_TICK) put(plan, SHEET_CAPTIONS, true, 6, 276, 170, 99, W / 2 - 85, 210);
+        if (t >= START_WORD_TICK) put(plan, LAYER_START_WORD, SHEET_CAPTIONS, true, 195, 142, 173, 100, W / 2 - 86, 100);
+        if (t >= START_WORD2_TICK) put(plan, LAYER_START_WORD2, SHEET_CAPTIONS, true, 6, 276, 170, 99, W / 2 - 85, 210);
         break;
     case STAGE_CLEAR:
         if (g.level < STAGE_COUNT - 1) {
-            if (t >= CLEAR_WORD_TICK && t < CLEAR_TICKS) put(plan, SHEET_CAPTIONS, true, 3, 9, 174, 100, W / 2 - 87, 100);
+            if (t >= CLEAR_WORD_TICK && t < CLEAR_TICKS) put(plan, LAYER_CLEAR_WORD, SHEET_CAPTIONS, true, 3, 9, 174, 100, W / 2 - 87, 100);
             if (t == CLEAR_SOUND_TICK) request(g, SFX_CLEAR);
             if (t >= CLEAR_SOUND_TICK && t < CLEAR_TICKS)
-                put(plan, SHEET_CAPTIONS, true, 3, 143, 173, 99, W / 2 - 86, 210);
-            put(plan, SHEET_CAPTIONS, true, button_highlighted(g) ? 70 : 2, 525, 56, 34, 265, 386);
+                put(plan, LAYER_CLEAR_WORD2, SHEET_CAPTIONS, true, 3, 143, 173, 99, W / 2 - 86, 210);
+            put(plan, LAYER_NEXT_BUTTON, SHEET_CAPTIONS, true, button_highlighted(g) ? 70 : 2, 525, 56, 34, 265, 386);
         } else {
             if (t == FINAL_SOUND_TICK) request(g, SFX_CLEAR);
-            if (t < CLEAR_TICKS) put(plan, SHEET_CAPTIONS, true, 187, 407, 248, 95, W / 2 - 124, H / 2 - 47);
-            put(plan, SHEET_CAPTIONS, true, 164, 525, 31, 33, 290, 387);
+            if (t < CLEAR_TICKS) put(plan, LAYER_FINAL_CAPTION, SHEET_CAPTIONS, true, 187, 407, 248, 95, W / 2 - 124, H / 2 - 47);
+            put(plan, LAYER_END_MARK, SHEET_CAPTIONS, true, 164, 525, 31, 33, 290, 387);
         }
         break;
     case GAME_OVER:
-        put(plan, SHEET_CAPTIONS, true, 197, 9, 171, 99, W / 2 - 85, H / 2 - 109);
-        put(plan, SHEET_CAPTIONS, true, 2, button_highlighted(g) ? 656 : 608, 112, 40, W / 2 - 56, H / 2);
+        put(plan, LAYER_OVER_CAPTION, SHEET_CAPTIONS, true, 197, 9, 171, 99, W / 2 - 85, H / 2 - 109);
+        put(plan, LAYER_RESTART_BUTTON, SHEET_CAPTIONS, true, 2, button_highlighted(g) ? 656 : 608, 112, 40, W / 2 - 56, H / 2);
         break;
     }
+}
+
+// ---- what changed -------------------------------------------------------------------------------------
+
+static const Rect WINDOW_AREA = {0, 0, SCREEN_W, SCREEN_H};
+
+static Rect intersect(const Rect& a, const Rect& b) {
+    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const int x1 = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+    return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{0, 0, 0, 0};
+}
+
+static Rect join(const Rect& a, const Rect& b) {
+    const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+static bool touch(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+static long long area_of(const Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+static void add_area(Areas& out, Rect r) {
+    r = intersect(r, WINDOW_AREA);
+    if (r.w <= 0) return;
+    // Join every area the new one touches, again and again as it grows.
+    for (int k = 0; k < out.count;) {
+        if (touch(out.rect[k], r)) {
+            r = join(out.rect[k], r);
+            out.rect[k] = out.rect[--out.count];
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    if (out.count < AREA_MAX) {
+        out.rect[out.count++] = r;
+        return;
+    }
+    // All taken: into the one it grows least.
+    int best = 0;
+    long long growth = -1;
+    for (int k = 0; k < out.count; ++k) {
+        const long long g = area_of(join(out.rect[k], r)) - area_of(out.rect[k]);
+        if (growth < 0 || g < growth) best = k, growth = g;
+    }
+    out.rect[best] = join(out.rect[best], r);
+}
+
+static Rect place_of(const Blit& b) { return Rect{b.x, b.y, b.w, b.h}; }
+
+static bool same_blit(const Blit& a, const Blit& b) {
+    return a.sheet == b.sheet && a.keyed == b.keyed && a.sx == b.sx && a.sy == b.sy && a.w == b.w && a.h == b.h &&
+           a.x == b.x && a.y == b.y;
+}
+
+void changed_areas(const ScreenPlan* before, const ScreenPlan& after, Areas& out) {
+    out.count = 0;
+    if (!before) {
+        add_area(out, WINDOW_AREA);
+        return;
+    }
+    // Both lists rise in layer order: walk them side by side. A layer in both at the same place with the same
+    // source changes nothing; every other one counts with its place in each.
+    int i = 0, j = 0;
+    while (i < before->count || j < after.count) {
+        const Blit* a = i < before->count ? &before->blit[i] : nullptr;
+        const Blit* b = j < after.count ? &after.blit[j] : nullptr;
+        if (a && b && a->layer == b->layer) {
+            if (!same_blit(*a, *b)) {
+                add_area(out, place_of(*a));
+                add_area(out, place_of(*b));
+            }
+            ++i, ++j;
+        } else if (a && (!b || a->layer < b->layer)) {
+            add_area(out, place_of(*a));
+            ++i;
+        } else {
+            add_area(out, place_of(*b));
+            ++j;
+        }
+    }
+}
+
+bool clip_blit(const Blit& b, const Rect& area, Blit& out) {
+    const Rect r = intersect(place_of(b), area);
+    if (r.w <= 0) return false;
+    out = b;
+    out.sx = s16(b.sx + r.x - b.x);
+    out.sy = s16(b.sy + r.y - b.y);
+    out.x = s16(r.x);
+    out.y = s16(r.y);
+    out.w = s16(r.w);
+    out.h = s16(r.h);
+    return true;
 }
 
 }  // namespace dropstack

@@ -179,6 +179,7 @@ struct Pacer {
     std::uint32_t last;        // time of the last call
     int last_sleep;            // the sleep the last call asked for
     bool last_painted;         // whether the last call painted
+    bool rested;               // the loop rested for input after the last call
 };
 // A step found more than this many periods behind its time restarts the pacer's second.
 enum { STALL_PERIODS = 3 };
@@ -187,8 +188,23 @@ struct Pace {
     int sleep_ms; // 0: no sleep
 };
 void init_pacer(Pacer& p, int rate);
-// One step at time now (milliseconds): whether it paints, and how long to sleep after it.
+// One step at time now (milliseconds): whether it paints, and how long to sleep after it. The step after
+// a rest paints and starts the second again there, as after a stall.
 Pace pace(Pacer& p, std::uint32_t now);
+
+// ---- rest ----------------------------------------------------------------------------------------------
+// Whether nothing the screen shows is counted in ticks, after a tick with these keys: no explosion, no
+// shake, and the ball resting on the paddle with no arrow held and no tile falling, or the clear screen
+// held at its last timer value with every tile out of the window, or the game-over screen. Then a tick
+// changes nothing a player sees, and the loop may rest until input arrives instead of stepping on.
+bool at_rest(const BlocksGame& g, const KeyTable& keys);
+// A sound stays ready this long after its end before the device may rest (what the mixer had queued).
+enum { SOUND_TAIL_MS = 200 };
+// The length of a sound of this many bytes at this byte rate, in whole milliseconds, rounded up.
+std::uint32_t sound_length_ms(std::uint32_t bytes, std::uint32_t bytes_per_second);
+// Milliseconds from now until the device may rest when the last sound requested ends at quiet_at (a
+// 32-bit millisecond clock that may wrap): 0 once it may, else at most tick_wait's longest wait.
+int ms_to_quiet(std::uint32_t now, std::uint32_t quiet_at);
 
 // ---- the mouse -----------------------------------------------------------------------------------------
 bool in_restart_button(int x, int y);
@@ -206,6 +222,28 @@ struct Blit {
     std::uint8_t sheet;
     std::uint8_t keyed;  // black is transparent
     std::int16_t sx, sy, w, h, x, y;
+    std::uint16_t layer;  // what it draws; a plan lists its copies in rising layer order
+};
+// Layers: the picture, 20 tiles, the ball, the frame, 400 bricks, the paddle, 2 life icons, 10 explosion
+// slots, then the captions and buttons.
+enum Layer {
+    LAYER_PICTURE = 0,
+    LAYER_TILE = 1,
+    LAYER_BALL = LAYER_TILE + TILE_COUNT,
+    LAYER_FRAME,
+    LAYER_BRICK,
+    LAYER_PADDLE = LAYER_BRICK + BRICK_COUNT,
+    LAYER_LIFE,
+    LAYER_EXPLOSION = LAYER_LIFE + 2,
+    LAYER_START_WORD = LAYER_EXPLOSION + EXPLOSION_SLOTS,
+    LAYER_START_WORD2,
+    LAYER_CLEAR_WORD,
+    LAYER_CLEAR_WORD2,
+    LAYER_NEXT_BUTTON,
+    LAYER_FINAL_CAPTION,
+    LAYER_END_MARK,
+    LAYER_OVER_CAPTION,
+    LAYER_RESTART_BUTTON,
 };
 enum { PLAN_MAX = 1 + TILE_COUNT + 1 + 1 + BRICK_COUNT + 3 + EXPLOSION_SLOTS + 3 };
 struct ScreenPlan {
@@ -215,5 +253,21 @@ struct ScreenPlan {
 // What one paint draws over the black surface, in order. Painting is what advances the explosions, and
 // a paint at the right screen timer requests the stage sounds.
 void plan_screen(BlocksGame& g, ScreenPlan& plan);
+
+// ---- what changed between two paints ------------------------------------------------------------------
+struct Rect {
+    int x, y, w, h;
+};
+enum { AREA_MAX = 6 };
+struct Areas {
+    int count;  // 0: nothing changed
+    Rect rect[AREA_MAX];
+};
+// The parts of the window whose pixels differ between the paint of `before` and that of `after` (from
+// nothing when before is null: the whole window): wherever a layer came, went or changed, its old and
+// new places, joined where they touch and within the window.
+void changed_areas(const ScreenPlan* before, const ScreenPlan& after, Areas& out);
+// The part of a copy that falls inside area; false when none does.
+bool clip_blit(const Blit& b, const Rect& area, Blit& out);
 
 }  // namespace dropstack

@@ -6,6 +6,7 @@
 
 #include "common/dib32.h"
 #include "common/random.h"
+#include "common/tick_wait.h"
 #include "sound.h"
 
 namespace dropstack {
@@ -17,13 +18,53 @@ App g_app = {};
 
 // ---- tasks --------------------------------------------------------------------------------------------
 
+static std::uint32_t real_clock() { return timeGetTime(); }
+static void real_sleep(int ms) { Sleep(static_cast<DWORD>(ms)); }
+// Any message ends the rest: input, a paint, a time change, a message sent from elsewhere.
+static void real_rest(int ms) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+static void real_read_keys(std::uint8_t state[256]) { GetKeyboardState(state); }
+
+LoopPlatform g_loop_platform = {real_clock, real_sleep, real_rest, real_read_keys};
+
 void Task::present() {
-    const Pace p = pace(pacer, timeGetTime());
+    const Pace p = pace(pacer, g_loop_platform.clock());
     if (p.paint) {
         InvalidateRect(g_app.window, nullptr, FALSE);
         UpdateWindow(g_app.window);
     }
-    if (p.sleep_ms > 0) Sleep(p.sleep_ms);
+    if (p.sleep_ms > 0) g_loop_platform.sleep(p.sleep_ms);
+}
+
+// Paints what the step changed; then, when nothing on the screen counts its ticks, rests until input comes
+// (at most a second, or until the last sound has ended, so that the sound device can rest too) instead of
+// stepping on at 65 a second.
+void TitleTask::present() {
+    const std::uint32_t now = g_loop_platform.clock();
+    const Pace p = pace(pacer, now);
+    if (p.paint) {
+        refresh();
+        fresh = true;
+        UpdateWindow(g_app.window);
+        fresh = false;
+    }
+    // A step that painted nothing rests not: the next one shows what this one changed.
+    if (!p.paint || !at_rest(game, g_app.keys)) {
+        wake_sound();
+        if (p.sleep_ms > 0) g_loop_platform.sleep(p.sleep_ms);
+        return;
+    }
+    int wait = tick_wait::MAX_WAIT_MS;
+    if (sound_open()) {
+        const int quiet = ms_to_quiet(now, sound_quiet_at());
+        if (quiet == 0)
+            rest_sound();
+        else if (quiet < wait)
+            wait = quiet;
+    }
+    g_loop_platform.rest(wait);
+    pacer.rested = true;
 }
 
 void BaseTask::reset() {
@@ -56,8 +97,8 @@ void run_step() {
     }
     Task* t = g_app.current;
     if (t && t->state == RUNNING) {
-        BYTE state[256] = {};
-        GetKeyboardState(state);
+        std::uint8_t state[256] = {};
+        g_loop_platform.read_keys(state);
         update_keys(g_app.keys, state);
         t->input();
         t->update();
@@ -93,6 +134,7 @@ static void make_surface(HWND window) {
     if (!g_app.surface_dc || !g_app.surface_bitmap) return;
     g_app.surface_old = SelectObject(g_app.surface_dc, g_app.surface_bitmap);
     g_app.surface = Pixels{static_cast<std::uint32_t*>(bits), w, h, w};
+    g_app.title.shown_valid = false;  // a new surface holds nothing yet
 }
 
 static void free_surface() {
@@ -108,12 +150,15 @@ static void free_surface() {
 }
 
 static void on_paint(HWND window) {
+    // The task's draw brings the surface up to date before BeginPaint, so that what it marks as changed
+    // is painted by this same paint.
+    const bool drawing = g_app.current && g_app.surface_dc;
+    if (drawing) g_app.current->draw();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    if (g_app.current && g_app.surface_dc) {
-        g_app.current->draw();
-        // The window shows its client area of the surface; the rest of it lies outside the window.
-        BitBlt(dc, 0, 0, SCREEN_W, SCREEN_H, g_app.surface_dc, 0, 0, SRCCOPY);
+    if (drawing) {
+        const RECT& r = ps.rcPaint;
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_app.surface_dc, r.left, r.top, SRCCOPY);
     }
     EndPaint(window, &ps);
 }

@@ -63,12 +63,11 @@ struct BaseTask : Task {
 struct TitleTask : Task {
     BlocksGame game;
     Image picture, sprites, frame, cover, captions;
-    ScreenPlan plan;
-    // The court as the last paint drew it (picture, tiles, frame; no ball), and the copies that made it:
-    // while the tiles stay put a paint starts from it instead of drawing those again.
-    std::vector<std::uint32_t> court_pixels;
-    Blit court_made[1 + TILE_COUNT];
-    int court_count = -1;  // -1: nothing kept
+    ScreenPlan plan;   // the last paint's copies
+    ScreenPlan shown;  // what the surface holds (and the window, once painted)
+    bool shown_valid = false;  // false: the surface holds nothing of this game's art
+    bool fresh = false;        // the step's paint is planned; the WM_PAINT it causes shows it as it is
+    Areas changed = {};        // what the last paint changed
     TitleTask() : Task("Title", GAME_RATE) { init_game(game); }
     void load() override;
     void reset() override;
@@ -76,11 +75,26 @@ struct TitleTask : Task {
     void input() override;
     void update() override;
     void release() override;
+    void present() override;
     void load_stage(int level);
     void draw_blit(const Pixels& target, const Blit& b);
+    // Draws the copies of plan that fall inside area into target, over black.
+    void compose(const Pixels& target, const ScreenPlan& copies, const Rect& area);
+    // One paint: plans the screen (which moves the explosions on), brings the surface up to it where it
+    // changed, and marks those parts of the window for painting.
+    void refresh();
     // The whole screen into target, as a paint draws it.
     void paint(const Pixels& target);
 };
+
+// What the loop reaches outside the window; tests put their own in place.
+struct LoopPlatform {
+    std::uint32_t (*clock)();            // milliseconds, timeGetTime
+    void (*sleep)(int ms);
+    void (*rest)(int ms);                // waits for input, at most ms
+    void (*read_keys)(std::uint8_t state[256]);  // GetKeyboardState
+};
+extern LoopPlatform g_loop_platform;
 
 struct App {
     HINSTANCE instance;

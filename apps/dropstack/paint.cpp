@@ -1,8 +1,7 @@
-// dropstack's bitmaps and its screen: every paint fills the surface black and carries out the game's
-// list of copies on the 32-bit pixels directly (keyed copies skip black source pixels).
+// dropstack's bitmaps and its screen: a paint brings the surface up to the game's list of copies where
+// that list changed, black first and then the copies that fall there, on the 32-bit pixels directly (keyed
+// copies skip black source pixels); the window is painted only there.
 #include "dropstack.h"
-
-#include <cstring>
 
 #include "common/dib32.h"
 
@@ -36,13 +35,13 @@ bool load_image(HINSTANCE instance, int id, Image& image) {
 }
 
 void TitleTask::load_stage(int level) {
-    court_count = -1;
+    shown_valid = false;  // the same copies now show other pixels
     load_image(g_app.instance, STAGES[level].picture, picture);
     load_image(g_app.instance, STAGES[level].cover, cover);
 }
 
 void TitleTask::load() {
-    court_count = -1;
+    shown_valid = false;
     load_image(g_app.instance, STAGES[game.level].picture, picture);
     load_image(g_app.instance, SPRITES_ID, sprites);
     load_image(g_app.instance, FRAME_ID, frame);
@@ -67,55 +66,46 @@ void TitleTask::draw_blit(const Pixels& target, const Blit& b) {
         copy_pixels(target, b.x, b.y, s.pixels, b.sx, b.sy, b.w, b.h, false);
 }
 
+void TitleTask::compose(const Pixels& target, const ScreenPlan& copies, const Rect& area) {
+    // Only the window's part of the desktop-sized surface is ever copied to the window.
+    const int x0 = area.x > 0 ? area.x : 0, y0 = area.y > 0 ? area.y : 0;
+    int x1 = area.x + area.w, y1 = area.y + area.h;
+    if (x1 > SCREEN_W) x1 = SCREEN_W;
+    if (y1 > SCREEN_H) y1 = SCREEN_H;
+    if (x1 > target.w) x1 = target.w;
+    if (y1 > target.h) y1 = target.h;
+    if (!target.px || x1 <= x0 || y1 <= y0) return;
+    const Rect inside = {x0, y0, x1 - x0, y1 - y0};
+    fill_pixels(Pixels{target.px + y0 * target.stride + x0, inside.w, inside.h, target.stride}, 0);
+    Blit part;
+    for (int k = 0; k < copies.count; ++k)
+        if (clip_blit(copies.blit[k], inside, part)) draw_blit(target, part);
+}
+
+void TitleTask::refresh() {
+    GdiFlush();
+    plan_screen(game, plan);
+    changed_areas(shown_valid ? &shown : nullptr, plan, changed);
+    for (int k = 0; k < changed.count; ++k) {
+        const Rect& r = changed.rect[k];
+        compose(g_app.surface, plan, r);
+        const RECT dirty = {r.x, r.y, r.x + r.w, r.y + r.h};
+        if (g_app.window) InvalidateRect(g_app.window, &dirty, FALSE);
+    }
+    shown = plan;
+    shown_valid = g_app.surface.px != nullptr;
+}
+
+void TitleTask::draw() {
+    // A paint that the system asks for is a paint of its own: it is planned afresh.
+    if (!fresh) refresh();
+    fresh = false;
+}
+
 void TitleTask::paint(const Pixels& target) {
     GdiFlush();
     plan_screen(game, plan);
-    // The court: the copies before the frame (the picture, the tiles and the ball), then the frame.
-    int frame_at = 0;
-    while (frame_at < plan.count && plan.blit[frame_at].sheet != SHEET_FRAME) ++frame_at;
-    const Blit* ball = nullptr;
-    Blit made[1 + TILE_COUNT];
-    int count = 0;
-    for (int k = 0; k < frame_at; ++k) {
-        if (plan.blit[k].sheet == SHEET_SPRITES)
-            ball = &plan.blit[k];
-        else if (count < 1 + TILE_COUNT)
-            made[count++] = plan.blit[k];
-    }
-    // Only the window's part of the desktop-sized surface is ever copied to the window, and the opaque
-    // picture with the frame round it covers all of that: black shows only where one of them is missing.
-    const bool covered = picture.pixels.w >= PICTURE_W && picture.pixels.h >= PICTURE_H &&
-                         frame.pixels.w >= SCREEN_W && frame.pixels.h >= SCREEN_H && frame_at < plan.count;
-    if (!covered || target.w < SCREEN_W || target.h < SCREEN_H) {
-        Pixels client = target;
-        if (client.w > SCREEN_W) client.w = SCREEN_W;
-        if (client.h > SCREEN_H) client.h = SCREEN_H;
-        fill_pixels(client, 0);
-        for (int k = 0; k < plan.count; ++k) draw_blit(target, plan.blit[k]);
-        return;
-    }
-    court_pixels.resize(SCREEN_W * SCREEN_H);
-    const Pixels court = {court_pixels.data(), SCREEN_W, SCREEN_H, SCREEN_W};
-    if (count != court_count || std::memcmp(made, court_made, count * sizeof *made) != 0) {
-        for (int k = 0; k < count; ++k) draw_blit(court, made[k]);
-        draw_blit(court, plan.blit[frame_at]);
-        std::memcpy(court_made, made, count * sizeof *made);
-        court_count = count;
-    }
-    copy_pixels(target, 0, 0, court, 0, 0, SCREEN_W, SCREEN_H, false);
-    // The ball lies under the frame: the frame goes over it again where it sits.
-    if (ball) {
-        draw_blit(target, *ball);
-        Blit over = plan.blit[frame_at];
-        over.sx = over.x = ball->x;
-        over.sy = over.y = ball->y;
-        over.w = ball->w;
-        over.h = ball->h;
-        draw_blit(target, over);
-    }
-    for (int k = frame_at + 1; k < plan.count; ++k) draw_blit(target, plan.blit[k]);
+    compose(target, plan, Rect{0, 0, SCREEN_W, SCREEN_H});
 }
-
-void TitleTask::draw() { paint(g_app.surface); }
 
 }  // namespace dropstack

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include <mmsystem.h>
+
+#include "blocks_game.h"
 #include "wave.h"
 
 namespace dropstack {
@@ -13,10 +16,15 @@ static int WINAPI show_message(HWND owner, LPCWSTR text, LPCWSTR caption, UINT t
     return MessageBoxW(owner, text, caption, type);
 }
 
-SoundPlatform g_sound_platform = {DirectSoundCreate, show_message, OutputDebugStringA};
+SoundPlatform g_sound_platform = {DirectSoundCreate, show_message, OutputDebugStringA, timeGetTime};
 
 IDirectSound* g_sound = nullptr;
 SndObj* g_effects[EFFECT_SLOTS] = {};
+
+static HWND g_sound_window = nullptr;  // the co-operative level's window, for waking
+static bool g_resting = false;         // the device was released at a rest; the objects wait for a new one
+static bool g_wake_failed = false;     // it could not be made again since the last rest
+static std::uint32_t g_quiet_at = 0;
 
 const char* const EFFECT_RESOURCES[EFFECT_SLOTS] = {
     MAKEINTRESOURCEA(4),   MAKEINTRESOURCEA(146), MAKEINTRESOURCEA(147), MAKEINTRESOURCEA(148), MAKEINTRESOURCEA(149),
@@ -105,6 +113,28 @@ IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
     return nullptr;
 }
 
+// Buffer 0 from the resource and the others duplicates of it (or fresh ones where a duplicate is refused).
+static bool make_ring(SndObj* obj, IDirectSound* device, const char* name) {
+    obj->current = 0;
+    obj->buffers[0] = make_buffer(device, name);
+    if (!obj->buffers[0]) return false;
+    for (int k = 1; k < obj->count; ++k) {
+        if (FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &obj->buffers[k])) || !obj->buffers[k]) {
+            obj->buffers[k] = make_buffer(device, name);
+            if (!obj->buffers[k]) return false;
+        }
+    }
+    return true;
+}
+
+static void release_ring(SndObj* obj) {
+    for (int k = 0; k < obj->count; ++k)
+        if (obj->buffers[k]) {
+            obj->buffers[k]->Release();
+            obj->buffers[k] = nullptr;
+        }
+}
+
 SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
     WaveResource wave;
     SndObj* obj = nullptr;
@@ -116,18 +146,9 @@ SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
     if (obj) {
         obj->wave = wave.samples;
         obj->size = wave.sample_size;
+        obj->bytes_per_second = wave.format_size >= 12 ? wave.format->nAvgBytesPerSec : 0;
         obj->count = count;
-        obj->buffers[0] = make_buffer(device, name);
-        for (int k = 1; obj && k < count && obj->buffers[0]; ++k) {
-            if (FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &obj->buffers[k])) || !obj->buffers[k]) {
-                obj->buffers[k] = make_buffer(device, name);
-                if (!obj->buffers[k]) {
-                    sndobj_destroy(obj);
-                    obj = nullptr;
-                }
-            }
-        }
-        if (obj && !obj->buffers[0]) {
+        if (!make_ring(obj, device, name)) {
             sndobj_destroy(obj);
             obj = nullptr;
         }
@@ -138,8 +159,7 @@ SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
 
 void sndobj_destroy(SndObj* obj) {
     if (!obj) return;
-    for (int k = 0; k < obj->count; ++k)
-        if (obj->buffers[k]) obj->buffers[k]->Release();
+    release_ring(obj);
     LocalFree(obj);
 }
 
@@ -184,10 +204,58 @@ bool sndobj_play(SndObj* obj, DWORD flags) {
 
 void play_effect(int index) {
     if (index < 0 || index >= EFFECT_SLOTS || !g_effects[index]) return;
-    sndobj_play(g_effects[index], 0);
+    if (!wake_sound()) return;
+    SndObj* obj = g_effects[index];
+    if (!sndobj_play(obj, 0)) return;
+    const std::uint32_t now = g_sound_platform.clock ? g_sound_platform.clock() : 0;
+    const std::uint32_t ends = now + sound_length_ms(obj->size, obj->bytes_per_second) + SOUND_TAIL_MS;
+    if (static_cast<std::int32_t>(ends - g_quiet_at) > 0) g_quiet_at = ends;
+}
+
+bool sound_open() { return g_sound != nullptr; }
+
+std::uint32_t sound_quiet_at() { return g_quiet_at; }
+
+void rest_sound() {
+    g_wake_failed = false;
+    if (!g_sound) return;
+    for (SndObj* obj : g_effects)
+        if (obj) release_ring(obj);
+    g_sound->Release();
+    g_sound = nullptr;
+    g_resting = true;
+}
+
+bool wake_sound() {
+    if (!g_resting) return g_sound != nullptr;
+    if (g_wake_failed) return false;
+    IDirectSound* device = nullptr;
+    if (!g_sound_platform.create || FAILED(g_sound_platform.create(nullptr, &device, nullptr)) || !device) {
+        g_wake_failed = true;
+        debug("DirectSoundCreate Failed\n");
+        return false;
+    }
+    if (FAILED(device->SetCooperativeLevel(g_sound_window, DSSCL_PRIORITY))) {
+        device->Release();
+        g_wake_failed = true;
+        debug("DirectSound SetCooperativeLevel Failed\n");
+        return false;
+    }
+    g_sound = device;
+    g_resting = false;
+    for (int k = 0; k < EFFECT_SLOTS; ++k)
+        if (g_effects[k] && !make_ring(g_effects[k], g_sound, EFFECT_RESOURCES[k])) {
+            // A ring that cannot be refilled goes, as at the set-up.
+            sndobj_destroy(g_effects[k]);
+            g_effects[k] = nullptr;
+            debug("Could not create SndObj object\n");
+        }
+    return true;
 }
 
 int init_sound(HWND window) {
+    g_sound_window = window;
+    g_resting = g_wake_failed = false;
     if (!g_sound_platform.create || FAILED(g_sound_platform.create(nullptr, &g_sound, nullptr)) || !g_sound) {
         g_sound = nullptr;
         g_sound_platform.message_box(window, L"DirectSoundCreate Failed", L"ERROR", MB_OK);
@@ -214,6 +282,7 @@ void free_sound() {
     }
     if (g_sound) g_sound->Release();
     g_sound = nullptr;
+    g_resting = g_wake_failed = false;
 }
 
 }  // namespace dropstack

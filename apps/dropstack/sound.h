@@ -5,6 +5,8 @@
 
 #include <dsound.h>
 
+#include <cstdint>
+
 namespace dropstack {
 
 enum { EFFECT_SLOTS = 9, EFFECT_BUFFERS = 10 };
@@ -12,6 +14,7 @@ enum { EFFECT_SLOTS = 9, EFFECT_BUFFERS = 10 };
 struct SndObj {
     const BYTE* wave;  // the samples inside the loaded resource
     DWORD size;
+    DWORD bytes_per_second;  // from the resource's format
     int count;    // buffers, at least 1
     int current;  // the buffer used last
     IDirectSoundBuffer* buffers[1];  // count entries: the block is sized for them
@@ -22,6 +25,7 @@ struct SoundPlatform {
     HRESULT(WINAPI* create)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);  // DirectSoundCreate
     int(WINAPI* message_box)(HWND, LPCWSTR, LPCWSTR, UINT);
     void(WINAPI* debug)(LPCSTR);  // one diagnostic line
+    DWORD(WINAPI* clock)();       // milliseconds, timeGetTime
 };
 extern SoundPlatform g_sound_platform;
 
@@ -34,8 +38,19 @@ extern const char* const EFFECT_RESOURCES[EFFECT_SLOTS];
 // has shown its message box and left every slot empty).
 int init_sound(HWND window);
 void free_sound();
-// Plays slot index once; an empty slot does nothing.
+// Plays slot index once; an empty slot does nothing. A device at rest wakes first.
 void play_effect(int index);
+
+// While a device is open, Wine mixes silence on a thread of its own. So the device rests while no sound
+// plays: released with every buffer of the rings, the objects keeping their samples, and made again with
+// the rings refilled (a few milliseconds) when the game moves again or a sound is asked for. Waking shows no
+// message box: that is the set-up's, once. A device that cannot be made again leaves the sound silent
+// until the next rest.
+bool sound_open();
+void rest_sound();
+bool wake_sound();
+// When the last sound asked for has ended, with the mixer's tail (SOUND_TAIL_MS), on the platform's clock.
+std::uint32_t sound_quiet_at();
 
 struct WaveResource {
     const WAVEFORMATEX* format;

@@ -976,3 +976,246 @@ TEST_F(Rules, AStageSoundDueOnTheUnpaintedStepIsNotHeard) {
     EXPECT_EQ(run(0), 0) << "timer 50 on the unpainted step";
     EXPECT_EQ(run(1), 1) << "timer 50 on a painted step";
 }
+
+// ---- rest: which screens count nothing in ticks --------------------------------------------------------
+
+TEST_F(Rules, RestOnlyWhereATickChangesNothingAPlayerSees) {
+    struct Case {
+        const char* name;
+        void (*set)(BlocksGame&, KeyTable&);
+        bool rest;
+    } cases[] = {
+        {"start screen", [](BlocksGame& g, KeyTable&) { g.state_timer = 100; }, false},
+        {"start screen at its last tick", [](BlocksGame& g, KeyTable&) { g.state_timer = 400; }, false},
+        {"ball on the paddle", [](BlocksGame& g, KeyTable&) { g.state = PLAYING; }, true},
+        {"ball on the paddle, Z held", [](BlocksGame& g, KeyTable& k) { g.state = PLAYING, k.held[KEY_Z] = 1; }, true},
+        {"ball on the paddle, right held", [](BlocksGame& g, KeyTable& k) { g.state = PLAYING, k.held[KEY_RIGHT] = 1; }, false},
+        {"ball on the paddle, left held", [](BlocksGame& g, KeyTable& k) { g.state = PLAYING, k.held[KEY_LEFT] = 1; }, false},
+        {"ball in flight", [](BlocksGame& g, KeyTable&) { g.state = PLAYING, g.launched = 1; }, false},
+        {"a tile falling", [](BlocksGame& g, KeyTable&) { g.state = PLAYING, g.tile_falling[7] = 1; }, false},
+        {"shaking", [](BlocksGame& g, KeyTable&) { g.state = PLAYING, g.shaking = 1; }, false},
+        {"an explosion", [](BlocksGame& g, KeyTable&) { g.state = PLAYING, g.explosion_active[9] = 1; }, false},
+        {"clear screen at 199",
+         [](BlocksGame& g, KeyTable&) {
+             g.state = STAGE_CLEAR, g.state_timer = 199;
+             for (auto& y : g.tile_y) y = 460;
+         },
+         false},
+        {"clear screen held at 200, every tile out",
+         [](BlocksGame& g, KeyTable&) {
+             g.state = STAGE_CLEAR, g.state_timer = 200;
+             for (auto& y : g.tile_y) y = 460;
+         },
+         true},
+        {"clear screen at 200, a tile still showing its last row",
+         [](BlocksGame& g, KeyTable&) {
+             g.state = STAGE_CLEAR, g.state_timer = 200;
+             for (auto& y : g.tile_y) y = 460;
+             g.tile_y[3] = 459;
+         },
+         false},
+        {"game over", [](BlocksGame& g, KeyTable&) { g.state = GAME_OVER, g.lives = -1; }, true},
+        {"game over, an explosion still running",
+         [](BlocksGame& g, KeyTable&) { g.state = GAME_OVER, g.lives = -1, g.explosion_active[0] = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        KeyTable keys = {};
+        c.set(g, keys);
+        EXPECT_EQ(at_rest(g, keys), c.rest) << c.name;
+    }
+}
+
+// At rest a tick truly changes nothing the screen shows: the paint's copies after many ticks are the same.
+TEST_F(Rules, TicksAtRestLeaveThePaintAsItWas) {
+    KeyTable keys = {};
+    for (int t = 0; t <= START_TICKS; ++t) tick(g);
+    ASSERT_EQ(g.state, PLAYING);
+    ASSERT_TRUE(at_rest(g, keys));
+    ScreenPlan before, after;
+    plan_screen(g, before);
+    for (int t = 0; t < 500; ++t) {
+        handle_keys(g, keys);
+        tick(g);
+    }
+    plan_screen(g, after);
+    Areas changed;
+    changed_areas(&before, after, changed);
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_TRUE(heard.empty());
+}
+
+// Back from a rest, however long, the step paints and opens a new second there: every 15 ms on (13 ms to
+// the first), and the second ends 1003 ms after the step that woke.
+TEST(Pacer, TheStepAfterARestPaintsAndStartsTheSecondThere) {
+    for (int rest_ms : {40, 1000, 2500}) {
+        Pacer p;
+        init_pacer(p, 65);
+        std::uint32_t now = 90000;
+        for (int k = 0; k < 5; ++k) now += pace(p, now).sleep_ms;
+        p.rested = true;
+        now += rest_ms;
+        const std::uint32_t woke = now;
+        std::vector<StepAt> got;
+        for (int k = 0; k < 68; ++k) {
+            const Pace s = pace(p, now);
+            got.push_back(StepAt{static_cast<int>(now - woke), s.paint});
+            now += s.sleep_ms;
+        }
+        std::vector<StepAt> want = {{0, true}};
+        every_15(want, 13, 988);
+        want.push_back({1003, false});
+        EXPECT_EQ(got, want) << "rest " << rest_ms;
+        EXPECT_FALSE(p.rested);
+    }
+}
+
+TEST(SoundRest, LengthsAndTheWaitUntilTheDeviceMayRest) {
+    // The effects' lengths (0.25 and 5.28 s: 5512 and 116424 samples of two bytes at 22050 a second).
+    EXPECT_EQ(sound_length_ms(2 * 5512, 44100), 250u);
+    EXPECT_EQ(sound_length_ms(2 * 116424, 44100), 5280u);
+    EXPECT_EQ(sound_length_ms(1, 44100), 1u) << "rounded up";
+    EXPECT_EQ(sound_length_ms(1000, 0), 0u) << "no rate: no length";
+    struct Case {
+        std::uint32_t now, quiet_at;
+        int wait;
+    } cases[] = {
+        {5000, 5000, 0}, {5000, 4000, 0}, {5000, 5001, 1}, {5000, 5150, 150}, {5000, 6000, 1000},
+        {5000, 9000, 1000}, {0xFFFFFF00u, 0x100, 512}, {0x100, 0xFFFFFF00u, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ms_to_quiet(c.now, c.quiet_at), c.wait) << c.now << " to " << c.quiet_at;
+}
+
+// ---- what a paint changes ------------------------------------------------------------------------------
+
+namespace {
+
+bool inside(const Rect& r, int x, int y, int w, int h) {
+    return x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h;
+}
+
+// The areas from top to bottom (then left to right), as text.
+std::string text(const Areas& a) {
+    std::vector<Rect> r(a.rect, a.rect + a.count);
+    std::sort(r.begin(), r.end(), [](const Rect& p, const Rect& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+    std::string s;
+    for (const Rect& e : r)
+        s += "{" + std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.w) + "," + std::to_string(e.h) + "}";
+    return s.empty() ? "nothing" : s;
+}
+
+}  // namespace
+
+TEST_F(Rules, ChangedAreasAreWhereTheScreenChanged) {
+    struct Case {
+        const char* name;
+        void (*before)(BlocksGame&);
+        void (*change)(BlocksGame&);
+        const char* areas;
+    } cases[] = {
+        {"nothing", [](BlocksGame&) {}, [](BlocksGame&) {}, "nothing"},
+        // The start word at (W/2 - 86, 100), 173 x 100.
+        {"first start word", [](BlocksGame& g) { g.state_timer = 49; }, [](BlocksGame& g) { g.state_timer = 50; },
+         "{86,100,173,100}"},
+        {"start screen to play",
+         [](BlocksGame& g) { g.state_timer = 400; }, [](BlocksGame& g) { g.state = PLAYING, g.state_timer = 0; },
+         "{86,100,173,100}{87,210,170,99}"},
+        // The ball 19 x 20 from (158, 372) to (154, 368): both places, joined.
+        {"ball moves", [](BlocksGame& g) { g.state = PLAYING; },
+         [](BlocksGame& g) { g.ball_x = 154, g.ball_y = 368; }, "{154,368,23,24}"},
+        {"ball spins", [](BlocksGame& g) { g.state = PLAYING; }, [](BlocksGame& g) { g.spin_frame = 1; },
+         "{158,372,19,20}"},
+        // The paddle 42 x 11 at y 388, from x 140 to 145.
+        {"paddle moves", [](BlocksGame& g) { g.state = PLAYING; }, [](BlocksGame& g) { g.paddle_x = 145; },
+         "{140,388,47,11}"},
+        // Brick row 5 column 10 at (172, 95) breaks and its explosion opens at (162, 85), 32 x 32.
+        {"a brick breaks with an explosion", [](BlocksGame& g) { g.state = PLAYING; },
+         [](BlocksGame& g) {
+             g.brick_alive[5 * 20 + 10] = 0;
+             start_explosion(g, 172, 95);
+         },
+         "{162,85,32,32}"},
+        // A parked tile that moves below the window shows nowhere.
+        {"a tile out of the window", [](BlocksGame& g) { g.state = PLAYING, g.tile_y[0] = 460; },
+         [](BlocksGame& g) { g.tile_y[0] = 470; }, "nothing"},
+        // The next-stage button 56 x 34 at (265, 386) lights under the mouse.
+        {"next-stage button lights",
+         [](BlocksGame& g) { g.state = STAGE_CLEAR, g.state_timer = 200; },
+         [](BlocksGame& g) { mouse_move(g, 300, 400); }, "{265,386,56,34}"},
+        // The last ball lost: the paddle (140, 388) and the ball (158, 372) go, joined; the game-over caption
+        // (87, 121) and the restart button (116, 230) come.
+        {"the last paddle goes", [](BlocksGame& g) { g.state = PLAYING, g.lives = 0; },
+         [](BlocksGame& g) { g.lives = -1, g.state = GAME_OVER; },
+         "{87,121,171,99}{116,230,112,40}{140,372,42,27}"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g.sound = nullptr;
+        c.before(g);
+        ScreenPlan a, b;
+        plan_screen(g, a);
+        c.change(g);
+        plan_screen(g, b);
+        Areas changed;
+        changed_areas(&a, b, changed);
+        EXPECT_EQ(text(changed), c.areas) << c.name;
+    }
+    // Nothing shown yet: the whole window.
+    ScreenPlan b;
+    plan_screen(g, b);
+    Areas all;
+    changed_areas(nullptr, b, all);
+    EXPECT_EQ(text(all), "{0,0,344,460}");
+}
+
+// More separate changes than there are areas: they are joined, and every change still lies inside one.
+TEST_F(Rules, ManyChangesJoinIntoAFewAreasThatCoverThemAll) {
+    g.state = PLAYING;
+    ScreenPlan a, b;
+    plan_screen(g, a);
+    const int broken[] = {4 * 20 + 8, 7 * 20 + 5, 7 * 20 + 13, 10 * 20 + 5, 10 * 20 + 13, 13 * 20 + 8, 16 * 20 + 9};
+    for (int i : broken) g.brick_alive[i] = 0;
+    g.ball_x = 30, g.ball_y = 30;
+    plan_screen(g, b);
+    Areas changed;
+    changed_areas(&a, b, changed);
+    EXPECT_LE(changed.count, static_cast<int>(AREA_MAX));
+    EXPECT_GE(changed.count, 2);
+    auto covered = [&](int x, int y, int w, int h) {
+        for (int k = 0; k < changed.count; ++k)
+            if (inside(changed.rect[k], x, y, w, h)) return true;
+        return false;
+    };
+    for (int i : broken) EXPECT_TRUE(covered(cell_x(i), cell_y(i), 15, 15)) << "brick " << i << " in " << text(changed);
+    EXPECT_TRUE(covered(158, 372, 19, 20)) << text(changed);
+    EXPECT_TRUE(covered(30, 30, 19, 20)) << text(changed);
+    for (int k = 0; k < changed.count; ++k) EXPECT_TRUE(inside(Rect{0, 0, 344, 460}, changed.rect[k].x, changed.rect[k].y, changed.rect[k].w, changed.rect[k].h));
+}
+
+TEST(Clip, ACopyCutToAnArea) {
+    const Blit b = {SHEET_SPRITES, 1, 100, 50, 30, 20, 10, 5, LAYER_BALL};  // source (100, 50) to (10, 5), 30 x 20
+    struct Case {
+        Rect area;
+        bool any;
+        int sx, sy, w, h, x, y;
+    } cases[] = {
+        {{0, 0, 344, 460}, true, 100, 50, 30, 20, 10, 5},
+        {{20, 10, 5, 4}, true, 110, 55, 5, 4, 20, 10},
+        {{0, 0, 15, 10}, true, 100, 50, 5, 5, 10, 5},
+        {{35, 20, 100, 100}, true, 125, 65, 5, 5, 35, 20},
+        {{40, 0, 10, 10}, false, 0, 0, 0, 0, 0, 0},
+        {{0, 25, 100, 10}, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Blit out = {};
+        ASSERT_EQ(clip_blit(b, c.area, out), c.any) << c.area.x << "," << c.area.y;
+        if (!c.any) continue;
+        EXPECT_EQ(out.sx, c.sx);
+        EXPECT_EQ(out.sy, c.sy);
+        EXPECT_EQ(out.w, c.w);
+        EXPECT_EQ(out.h, c.h);
+        EXPECT_EQ(out.x, c.x);
+        EXPECT_EQ(out.y, c.y);
+        EXPECT_EQ(out.layer, LAYER_BALL);
+    }
+}
