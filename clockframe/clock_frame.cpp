@@ -73,7 +73,12 @@ const ClockFrameWindow::MessageEntry ClockFrameWindow::messageMap[] = {
     {WM_CLOCKTRAY, &ClockFrameWindow::OnTrayNotify},
     {WM_LBUTTONDOWN, &ClockFrameWindow::OnLeftButtonDown},
     {WM_DESTROY, &ClockFrameWindow::OnDestroy},
+    {WM_TIMECHANGE, &ClockFrameWindow::OnTimeChange},
 };
+
+int ClockFace::NextTickMs(const ClockFrameWindow& frame, const SYSTEMTIME&) const {
+    return static_cast<int>(frame.constants.period);
+}
 
 ClockFrameWindow::ClockFrameWindow(const ClockConstants& constants, ClockFace& face, HINSTANCE instance)
     : constants(constants), face(face), instance(instance) {}
@@ -178,20 +183,42 @@ LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
     reset_alarm(*this);
 
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
-    Tick();
-    SetTimer(window, IDT_CLOCK_TICK, constants.period, nullptr);
+    armedMs = 0;
+    Tick();  // also arms the timer, for the period or the wait that this first tick leaves
     return 0;
 }
 
 void ClockFrameWindow::Tick() {
     readClock(&now);
-    face.TickFace(*this);
-    const RECT& area = constants.tickArea;
-    InvalidateRect(window, IsRectEmpty(&area) ? nullptr : &area, FALSE);
+    const FaceArea changed = face.TickFace(*this);
+    if (!changed.empty()) {
+        const RECT area = {changed.left, changed.top, changed.right, changed.bottom};
+        InvalidateRect(window, &area, FALSE);
+    }
     UpdateWindow(window);
+    Arm(face.NextTickMs(*this, now));
+}
+
+void ClockFrameWindow::Replan() {
+    SYSTEMTIME clock;
+    readClock(&clock);
+    Arm(face.NextTickMs(*this, clock));
+}
+
+void ClockFrameWindow::Arm(int ms) {
+    if (!window || ms < 1) return;
+    if (ms == armedMs && ms == static_cast<int>(constants.period)) return;
+    armedMs = ms;
+    if (ownTimer) SetTimer(window, IDT_CLOCK_TICK, static_cast<UINT>(ms), nullptr);
 }
 
 LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
+    Tick();
+    return 0;
+}
+
+// The system time was set: the new second, day or hold shows at once, and the wait is planned anew.
+LRESULT ClockFrameWindow::OnTimeChange(WPARAM, LPARAM, bool&) {
     Tick();
     return 0;
 }
@@ -313,6 +340,7 @@ LRESULT ClockFrameWindow::OnCommand(WPARAM wparam, LPARAM, bool& handled) {
     case ID_CLOCK_ALARM:  // also ID_CALENDAR_PREV_MONTH
     case ID_CALENDAR_NEXT_MONTH:
         face.FaceCommand(*this, command);
+        if (window) Replan();  // an alarm set or a month paged to may count in ticks again, or not
         return 0;
     default:
         handled = false;
@@ -335,7 +363,10 @@ LRESULT ClockFrameWindow::OnTrayNotify(WPARAM wparam, LPARAM lparam, bool&) {
 }
 
 LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
-    if (face.ClickFace(*this, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) return 0;
+    if (face.ClickFace(*this, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))) {
+        Replan();
+        return 0;
+    }
     ReleaseCapture();
     SendMessageW(window, WM_SYSCOMMAND, SC_DRAG_MOVE, 0);
     return 0;
@@ -343,7 +374,10 @@ LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
 
 LRESULT ClockFrameWindow::OnDestroy(WPARAM, LPARAM, bool&) {
     if (tray.trayEnabled) tray.data.remove();  // however the window goes, no icon stays behind
-    if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
+    if (constants.killTimerOnDestroy) {
+        KillTimer(window, IDT_CLOCK_TICK);
+        armedMs = 0;
+    }
     PostQuitMessage(0);
     return 0;
 }

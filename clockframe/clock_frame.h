@@ -46,8 +46,7 @@ enum : int {
 struct ClockConstants {
     const wchar_t* title;     // the window title, also the class name
     RECT window;              // left, top, right, bottom on the screen
-    UINT period;              // timer period in ms
-    RECT tickArea;            // client area invalidated after each tick; an empty rectangle: the whole window
+    UINT period;              // timer period in ms while what the face shows is counted in ticks
     bool variantFromName;     // FaceVariant from the executable's name (else always 0)
     bool killTimerOnDestroy;  // WM_DESTROY kills IDT_CLOCK_TICK
     bool alarmCountdown;      // CheckAlarm also computes countdownMs (the digital clock)
@@ -60,6 +59,11 @@ struct ClockSurface {
     HDC dc;
     Pixels32 pixels;
     int left, top;
+    // Whether the rectangle of w x h at window point (x, y) reaches into the surface: a drawing step
+    // that does not is clipped away whole.
+    bool meets(int x, int y, int w, int h) const {
+        return x < left + pixels.width && x + w > left && y < top + pixels.height && y + h > top;
+    }
 };
 
 class ClockFrameWindow;
@@ -69,8 +73,13 @@ public:
     virtual ~ClockFace() = default;
     // Once in WM_CREATE: the face's bitmaps (through the frame's loaders) and tables.
     virtual void LoadFace(ClockFrameWindow& frame) = 0;
-    // Every tick, after frame.now is read.
-    virtual void TickFace(ClockFrameWindow& frame) = 0;
+    // Every tick, after frame.now is read: what the tick changed in the picture (client coordinates),
+    // the only part of the window the frame then repaints; empty when nothing changed.
+    virtual FaceArea TickFace(ClockFrameWindow& frame) = 0;
+    // The milliseconds to arm the timer with after a tick or a command, given a clock reading: the
+    // program's period while anything the face shows is counted in ticks, else the wait to the next
+    // change the reading tells (at most one second).
+    virtual int NextTickMs(const ClockFrameWindow& frame, const SYSTEMTIME& clock) const;
     // Every paint: the whole picture, background first, in window coordinates.
     virtual void PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) = 0;
     // Commands 40013 and 40014.
@@ -110,8 +119,12 @@ public:
     // The whole program: create, loop, tear down. 1 when the window cannot be created.
     static int Main(const ClockConstants& constants, ClockFace& face, HINSTANCE instance);
 
-    // One tick: now read, TickFace, the tick area invalidated and updated.
+    // One tick: now read, TickFace, what it changed invalidated and updated, the timer armed for the
+    // next one.
     void Tick();
+    // The timer armed again for what the face now shows (after a command or a click changed it), from
+    // a fresh clock reading.
+    void Replan();
     // The off-screen paint of WM_PAINT and WM_PRINTCLIENT: area (client coordinates) into target,
     // through a 32-bit surface of the area's size.
     void Paint(HDC target, const RECT& area);
@@ -138,6 +151,10 @@ public:
     HINSTANCE instance;
     // Where ticks read the time: GetLocalTime; tests put a fixed clock here.
     void (WINAPI* readClock)(LPSYSTEMTIME) = GetLocalTime;
+    // The period the timer was last armed with (0: not armed). While ownTimer is false the period is
+    // only noted and the timer stays unarmed: tests that deliver every tick themselves.
+    int armedMs = 0;
+    bool ownTimer = true;
 
     LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -160,6 +177,11 @@ private:
     LRESULT OnTrayNotify(WPARAM, LPARAM, bool&);
     LRESULT OnLeftButtonDown(WPARAM, LPARAM, bool&);
     LRESULT OnDestroy(WPARAM, LPARAM, bool&);
+    LRESULT OnTimeChange(WPARAM, LPARAM, bool&);
+
+    // The timer armed for ms, unless it already runs at that period (a wait is always armed anew: it
+    // counts from now).
+    void Arm(int ms);
 
     void TrackMenu(HMENU menu, int x, int y);
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "common/tick_wait.h"
+
 int face_variant_of_path(const wchar_t* path) {
     if (!path) return 0;
     std::size_t n = std::wcslen(path);
@@ -11,6 +13,11 @@ int face_variant_of_path(const wchar_t* path) {
     if (n < 5) return 0;
     wchar_t c = path[n - 5];
     return c == L'3' ? 2 : c == L'2' ? 1 : 0;
+}
+
+int ms_to_midnight_of(int hour, int minute, int second, int millisecond) {
+    const std::int64_t day_ms = 86'400'000;
+    return tick_wait::ms_to_next(ms_of_day(hour, minute, second, millisecond), day_ms);
 }
 
 void reset_alarm(AlarmFields& alarm) { alarm = AlarmFields(); }
@@ -38,8 +45,8 @@ int alarm_countdown(int hour, int minute, int second, int millisecond, int alarm
     // Both times on one date as counts of 100-ns units, their difference in whole hundredths
     // (truncating towards zero), one day added when the alarm lies earlier in the day.
     const std::int64_t unit_ms = 10000;
-    std::int64_t a = (((std::int64_t(hour) * 60 + minute) * 60 + second) * 1000 + millisecond) * unit_ms;
-    std::int64_t b = ((std::int64_t(alarm_hour) * 60 + alarm_minute) * 60) * 1000 * unit_ms;
+    std::int64_t a = ms_of_day(hour, minute, second, millisecond) * unit_ms;
+    std::int64_t b = ms_of_day(alarm_hour, alarm_minute, 0, 0) * unit_ms;
     std::int64_t v = (b - a) / 100000;
     if (v < 0) v += ALARM_DAY_HUNDREDTHS;
     std::int64_t ms = v * 10 + noise_digit;

@@ -1,7 +1,9 @@
 // The clock frame's plain rules (no windows.h): the artwork variant taken from the program's own file
-// name, and the once-only alarm: its fields, the time the dialog proposes, the edits' refusal of
-// out-of-range digits, the check made on every tick and the countdown the digital clock shows.
+// name, the area a tick changed and the wait to the next change a clock reading tells, and the
+// once-only alarm: its fields, the time the dialog proposes, the edits' refusal of out-of-range digits,
+// the check made on every tick and the countdown the digital clock shows.
 #pragma once
+#include <cstdint>
 #include <string>
 
 enum {
@@ -14,6 +16,37 @@ enum {
 // 0, 1 or 2: the character just before a three-letter extension ('2' gives 1, '3' gives 2, anything
 // else 0). Paths shorter than five characters (and a null path) give 0.
 int face_variant_of_path(const wchar_t* path);
+
+// A rectangle of the window, right and bottom exclusive: what a tick changed in the picture. Empty
+// when nothing changed.
+struct FaceArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    // Grows to the smallest rectangle that holds both; an empty one adds nothing.
+    void add(const FaceArea& other) {
+        if (other.empty()) return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        if (other.left < left) left = other.left;
+        if (other.top < top) top = other.top;
+        if (other.right > right) right = other.right;
+        if (other.bottom > bottom) bottom = other.bottom;
+    }
+    bool operator==(const FaceArea& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+// The rectangle of w x h at (x, y).
+inline FaceArea face_area(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+// Milliseconds since midnight of a time of day.
+inline std::int64_t ms_of_day(int hour, int minute, int second, int millisecond) {
+    return ((std::int64_t(hour) * 60 + minute) * 60 + second) * 1000 + millisecond;
+}
+// The wait to the next midnight of a time of day, capped as every wait is (1 to 1000 ms).
+int ms_to_midnight_of(int hour, int minute, int second, int millisecond);
 
 // The alarm fields the two clocks carry (the frame window derives from this).
 struct AlarmFields {

@@ -1,5 +1,6 @@
-// A face on a real frame window for tests and benchmarks: created with a clock the caller sets, its
-// timer stopped and its window hidden, so that the caller ticks it and paints it where it likes.
+// A face on a real frame window for tests and benchmarks: created with a clock the caller sets and its
+// timer stopped, so that the caller ticks it; hidden, to be painted where the caller likes, or shown,
+// to be ticked through its window procedure and read back from the window.
 #pragma once
 #include <functional>
 #include <memory>
@@ -31,18 +32,32 @@ struct FaceWindow {
     static void WINAPI read_clock(LPSYSTEMTIME out) { *out = clock(); }
 
     // False when the window cannot be made.
-    bool open(const ClockConstants& constants) {
+    bool open(const ClockConstants& constants, bool shown = false) {
         frame.reset(new ClockFrameWindow(constants, face, GetModuleHandleW(nullptr)));
         frame->readClock = read_clock;
+        frame->ownTimer = false;  // the periods it plans are only noted (frame->armedMs)
         if (!frame->Create()) return false;
-        KillTimer(frame->window, IDT_CLOCK_TICK);
-        ShowWindow(frame->window, SW_HIDE);  // a hidden window takes no part in the ticks' repaints
+        if (!shown) {
+            ShowWindow(frame->window, SW_HIDE);  // a hidden window takes no part in the ticks' repaints
+            return true;
+        }
+        SetWindowPos(frame->window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UpdateWindow(frame->window);
         return true;
     }
+    // One tick as the timer delivers it, through the window procedure: the tick repaints what it
+    // changed in the window before this returns.
+    void tick() { SendMessageW(frame->window, WM_TIMER, IDT_CLOCK_TICK, 0); }
     // The whole window area painted into target as WM_PAINT paints it.
     void paint(HDC target) {
         RECT all = {0, 0, constants_width(), constants_height()};
         frame->Paint(target, all);
+    }
+    // What the window itself shows, copied from its own device context into target.
+    void shown(HDC target) {
+        HDC dc = GetDC(frame->window);
+        BitBlt(target, 0, 0, constants_width(), constants_height(), dc, 0, 0, SRCCOPY);
+        ReleaseDC(frame->window, dc);
     }
     // Milliseconds a paint into target takes, over `paints` paints with `between` run before each.
     double ms_per_paint(HDC target, int paints, const std::function<void()>& between = nullptr) {

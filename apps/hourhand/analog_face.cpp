@@ -4,19 +4,10 @@
 
 using namespace analog;
 
-namespace {
-
-bool meets(const ClockSurface& s, int x, int y, int w, int h) {
-    return x < s.left + s.pixels.width && x + w > s.left && y < s.top + s.pixels.height && y + h > s.top;
-}
-
-}  // namespace
-
 const ClockConstants kAnalogClock = {
     L"VELDARION Analog Clock",
     {100, 100, 100 + kWidth, 100 + kHeight},
     50,
-    {kDialLeft, kDialTop, kDialRight, kDialBottom},
     true,   // the variant from the program's name
     true,   // the timer killed on destroy
     false,  // no countdown
@@ -49,6 +40,7 @@ void AnalogFace::LoadFace(ClockFrameWindow& frame) {
     }
     build_second_marks(secondMarks);
     dateGlyphs.clear();
+    dateBefore_.clear();
     MakePlate();
 }
 
@@ -78,15 +70,17 @@ void AnalogFace::MakePlate() {
     DeleteDC(dc);
 }
 
-void AnalogFace::TickFace(ClockFrameWindow& frame) {
+FaceArea AnalogFace::TickFace(ClockFrameWindow& frame) {
     const SYSTEMTIME& now = frame.now;
     const HandAngles a = hand_angles(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
     hourAngle = a.hourAngle;
     minuteAngle = a.minuteAngle;
     secondAngle = a.secondAngle;
+    dateBefore_.swap(dateGlyphs);
     date_glyphs(now.wYear, now.wMonth, now.wDay, dateGlyphs);
     start_flash(secondMarks, now.wSecond, now.wMinute, now.wMilliseconds);
     frame.CheckAlarm();
+    return tick_change(dateBefore_, dateGlyphs);
 }
 
 void AnalogFace::FaceCommand(ClockFrameWindow& frame, int command) {
@@ -95,6 +89,7 @@ void AnalogFace::FaceCommand(ClockFrameWindow& frame, int command) {
 
 void AnalogFace::FreeFace() {
     dateGlyphs.clear();
+    dateBefore_.clear();
     if (plate) DeleteObject(plate);
     plate = nullptr;
 }
@@ -125,7 +120,7 @@ void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
     // The date line lies below the dial: a tick's paint of the dial alone skips its copies (they
     // would all be clipped away).
     const int n = static_cast<int>(dateGlyphs.size()), x0 = date_x0(n);
-    if (meets(s, x0, kDateY, kGlyphW * n + kShadowDx, kGlyphH + kShadowDy)) {
+    if (s.meets(x0, kDateY, kGlyphW * n + kShadowDx, kGlyphH + kShadowDy)) {
         for (int i = 0; i < n; ++i)
             MaskedBlt(s.dc, x0 + kShadowDx + kGlyphW * i, kDateY + kShadowDy, kGlyphW, kGlyphH, source, shadow,
                       shadowMask, kGlyphW * dateGlyphs[i], 0);

@@ -22,7 +22,7 @@ extern const ClockConstants kAnalogClock;
 class AnalogFace : public ClockFace {
 public:
     void LoadFace(ClockFrameWindow& frame) override;
-    void TickFace(ClockFrameWindow& frame) override;
+    FaceArea TickFace(ClockFrameWindow& frame) override;
     void PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) override;
     void FaceCommand(ClockFrameWindow& frame, int command) override;
     void FreeFace() override;
@@ -49,6 +49,8 @@ public:
     std::vector<int> dateGlyphs;
 
 private:
+    std::vector<int> dateBefore_;  // the date line of the tick before
+
     void MakePlate();
     // A masked sprite with its centre on the dial centre (the ring, the cap); nothing when it did not load.
     void DrawCentred(HDC target, HDC source, HBITMAP sprite, HBITMAP mask);

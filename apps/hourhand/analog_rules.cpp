@@ -133,4 +133,22 @@ void date_glyphs(int year, int month, int day, std::vector<int>& out) {
     out.push_back(kGlyphDay);
 }
 
+namespace {
+
+// The date line of n glyphs with its shadow, 4 px right and 6 px below.
+FaceArea date_area(int n) {
+    return n > 0 ? face_area(date_x0(n), kDateY, kGlyphW * n + kShadowDx, kGlyphH + kShadowDy) : FaceArea();
+}
+
+}  // namespace
+
+FaceArea tick_change(const std::vector<int>& date_before, const std::vector<int>& date_after) {
+    FaceArea area = {kDialLeft, kDialTop, kDialRight, kDialBottom};
+    if (date_before != date_after) {
+        area.add(date_area(static_cast<int>(date_before.size())));
+        area.add(date_area(static_cast<int>(date_after.size())));
+    }
+    return area;
+}
+
 }  // namespace analog

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "clock_rules.h"
 #include "masked_copy.h"
 
 namespace analog {
@@ -71,5 +72,10 @@ FlashLook flash_paint(SecondMark& mark);
 void date_glyphs(int year, int month, int day, std::vector<int>& out);
 // x of the first glyph of a line of n glyphs, centred in the window.
 inline int date_x0(int n) { return (kWidth - kGlyphW * n) / 2; }
+
+// What a tick changes: the dial, whose second hand sweeps on every tick, and the date line, glyphs and
+// shadow, both as it stood and as it stands, when the date changed. The first tick (nothing shown
+// before) changes the date line too.
+FaceArea tick_change(const std::vector<int>& date_before, const std::vector<int>& date_after);
 
 }  // namespace analog

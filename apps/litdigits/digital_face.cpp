@@ -3,7 +3,7 @@
 using namespace litdigits;
 
 const ClockConstants kDigitalClock = {
-    L"VELDARION Digital Clock", {100, 100, 100 + WINDOW_W, 100 + WINDOW_H}, TIMER_MS, {0, 0, 0, 0},
+    L"VELDARION Digital Clock", {100, 100, 100 + WINDOW_W, 100 + WINDOW_H}, TIMER_MS,
     /*variantFromName*/ true, /*killTimerOnDestroy*/ true, /*alarmCountdown*/ true,
 };
 
@@ -15,13 +15,25 @@ void DigitalFace::LoadFace(ClockFrameWindow& frame) {
         strips_[i] = {ids[i][0], MaskedSpriteOf(frame.LoadMaskedSprite(ids[i][0], ids[i][1]),
                                                 frame.LoadFaceBitmap(ids[i][1], BitmapUse::AsStored))};
     dateGlyphs.reserve(10);
+    plan_.clear();
 }
 
-void DigitalFace::TickFace(ClockFrameWindow& frame) {
+FaceArea DigitalFace::TickFace(ClockFrameWindow& frame) {
     const SYSTEMTIME& now = frame.now;
     timeGlyphs = time_glyphs(now.wHour, now.wMinute, now.wSecond);
     date_glyphs(now.wYear, now.wMonth, now.wDay, dateGlyphs);
     frame.CheckAlarm();
+    // The countdown is drawn only while its digits are there to draw.
+    const Strip* digits = strip(BM_COUNT);
+    DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->sprite.loaded(),
+                          frame.countdownMs, frame.FaceVariant};
+    before_.swap(plan_);
+    display_plan(state, plan_);
+    return plan_change(before_, plan_);
+}
+
+int DigitalFace::NextTickMs(const ClockFrameWindow& frame, const SYSTEMTIME& clock) const {
+    return next_tick_ms(frame.alarmArmed, clock.wMilliseconds);
 }
 
 const DigitalFace::Strip* DigitalFace::strip(int id) const {
@@ -30,15 +42,10 @@ const DigitalFace::Strip* DigitalFace::strip(int id) const {
     return nullptr;
 }
 
-void DigitalFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) {
+void DigitalFace::PaintFace(ClockFrameWindow&, const ClockSurface& surface) {
     HDC source = CreateCompatibleDC(surface.dc);
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
     DrawFaceBackground(surface.dc, source, background_, WINDOW_W, WINDOW_H);
-    // The countdown is drawn only while its digits are there to draw.
-    const Strip* digits = strip(BM_COUNT);
-    DisplayState state = {timeGlyphs, dateGlyphs, frame.alarmArmed && digits && digits->sprite.loaded(),
-                          frame.countdownMs, frame.FaceVariant};
-    display_plan(state, plan_);
     GdiFlush();  // the background must be in the pixels first
     for (const GlyphCopy& g : plan_) {
         const Strip* s = strip(g.bitmap);
@@ -55,4 +62,5 @@ void DigitalFace::FaceCommand(ClockFrameWindow& frame, int command) {
 void DigitalFace::FreeFace() {
     dateGlyphs.clear();
     plan_.clear();
+    before_.clear();
 }

@@ -11,7 +11,8 @@ extern const ClockConstants kDigitalClock;
 class DigitalFace : public ClockFace {
 public:
     void LoadFace(ClockFrameWindow& frame) override;
-    void TickFace(ClockFrameWindow& frame) override;
+    FaceArea TickFace(ClockFrameWindow& frame) override;
+    int NextTickMs(const ClockFrameWindow& frame, const SYSTEMTIME& clock) const override;
     void PaintFace(ClockFrameWindow& frame, const ClockSurface& surface) override;
     void FaceCommand(ClockFrameWindow& frame, int command) override;
     void FreeFace() override;
@@ -26,6 +27,8 @@ private:
     };
     HBITMAP background_ = nullptr;
     Strip strips_[5] = {};
-    std::vector<litdigits::GlyphCopy> plan_;
+    // What the latest tick showed, and what the one before it showed: every paint draws plan_, so the
+    // picture changes only on ticks, and a tick repaints where the two differ.
+    std::vector<litdigits::GlyphCopy> plan_, before_;
     const Strip* strip(int id) const;
 };

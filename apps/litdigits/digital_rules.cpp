@@ -1,6 +1,9 @@
 #include "digital_rules.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "common/tick_wait.h"
 
 namespace litdigits {
 
@@ -73,6 +76,33 @@ void display_plan(const DisplayState& s, std::vector<GlyphCopy>& out) {
     for (std::size_t i = 0; i < s.date.size(); ++i)
         out.push_back({BM_DATE, BM_DATE_MASK, DATE_CELL_W * s.date[i], 0, DATE_CELL_W, DATE_H,
                        DATE_X + DATE_CELL_W * static_cast<int>(i), DATE_Y});
+}
+
+namespace {
+
+bool same_copy(const GlyphCopy& a, const GlyphCopy& b) {
+    return a.bitmap == b.bitmap && a.mask == b.mask && a.sx == b.sx && a.sy == b.sy && a.w == b.w && a.h == b.h &&
+           a.x == b.x && a.y == b.y;
+}
+
+// Adds the rectangle of every copy of `from` that `other` does not make.
+void add_missing(const std::vector<GlyphCopy>& from, const std::vector<GlyphCopy>& other, FaceArea& area) {
+    for (const GlyphCopy& c : from)
+        if (std::none_of(other.begin(), other.end(), [&](const GlyphCopy& o) { return same_copy(c, o); }))
+            area.add(face_area(c.x, c.y, c.w, c.h));
+}
+
+}  // namespace
+
+FaceArea plan_change(const std::vector<GlyphCopy>& before, const std::vector<GlyphCopy>& after) {
+    FaceArea area;
+    add_missing(before, after, area);
+    add_missing(after, before, area);
+    return area;
+}
+
+int next_tick_ms(bool alarmArmed, int millisecond) {
+    return tick_wait::next_period(alarmArmed, TIMER_MS, tick_wait::ms_to_next_second(millisecond));
 }
 
 }  // namespace litdigits

@@ -1,8 +1,11 @@
-// litdigits' display: the glyph lists rebuilt from the local time on every tick, and where each glyph,
-// the countdown box and its digits go. Plain C++: the Win32 side copies what the plan lists.
+// litdigits' display: the glyph lists rebuilt from the local time on every tick, where each glyph,
+// the countdown box and its digits go, what a tick changed and when the next tick is due. Plain C++:
+// the Win32 side copies what the plan lists and repaints what changed.
 #pragma once
 
 #include <vector>
+
+#include "clock_rules.h"
 
 namespace litdigits {
 
@@ -70,6 +73,17 @@ struct DisplayState {
     int variant;
 };
 void display_plan(const DisplayState& state, std::vector<GlyphCopy>& out);
+
+// What differs between the pictures of two plans: the smallest rectangle that holds every copy only
+// one of them makes (the glyphs that turned, the box that came or went, the date glyphs a shorter date
+// leaves); empty when both make the same copies. No two copies of a plan overlap except the box and
+// its digits, always drawn box first, so the rest of the picture is the same in both.
+FaceArea plan_change(const std::vector<GlyphCopy>& before, const std::vector<GlyphCopy>& after);
+
+// The period to arm after a tick: TIMER_MS while an alarm is set (its countdown's hundredths change on
+// every tick, and every tick checks it), else the wait to the next whole second of the reading, when
+// the next digit turns.
+int next_tick_ms(bool alarmArmed, int millisecond);
 
 // The background of a variant.
 int background_of(int variant);

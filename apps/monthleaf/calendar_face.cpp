@@ -3,7 +3,7 @@
 using namespace monthleaf;
 
 const ClockConstants kCalendar = {
-    L"VELDARION Calendar", {100, 100, 100 + WINDOW_W, 100 + WINDOW_H}, TIMER_MS, {0, 0, 0, 0},
+    L"VELDARION Calendar", {100, 100, 100 + WINDOW_W, 100 + WINDOW_H}, TIMER_MS,
     /*variantFromName*/ false, /*killTimerOnDestroy*/ false, /*alarmCountdown*/ false,
 };
 
@@ -23,15 +23,33 @@ void CalendarFace::LoadFace(ClockFrameWindow& frame) {
     SYSTEMTIME today;
     frame.readClock(&today);
     calendar_start(calendar, today.wYear, today.wMonth);
+    shown_ = Look();
 }
 
-void CalendarFace::TickFace(ClockFrameWindow&) { pulse(calendar); }
+Look CalendarFace::LookAt(const SYSTEMTIME& today) const {
+    return look_of(calendar, today.wYear, today.wMonth, today.wDay);
+}
+
+FaceArea CalendarFace::TickFace(ClockFrameWindow& frame) {
+    pulse(calendar);
+    const Look before = shown_;
+    shown_ = LookAt(frame.now);
+    return look_change(before, shown_);
+}
+
+int CalendarFace::NextTickMs(const ClockFrameWindow&, const SYSTEMTIME& clock) const {
+    return next_tick_ms(calendar, clock.wYear, clock.wMonth, clock.wHour, clock.wMinute, clock.wSecond,
+                        clock.wMilliseconds);
+}
 
 void CalendarFace::Page(ClockFrameWindow& frame, bool forward) {
     if (forward)
         page_forward(calendar);
     else
         page_back(calendar);
+    SYSTEMTIME today;
+    frame.readClock(&today);
+    shown_ = LookAt(today);
     InvalidateRect(frame.window, nullptr, FALSE);
     UpdateWindow(frame.window);
 }
@@ -65,7 +83,8 @@ void CalendarFace::PaintFace(ClockFrameWindow& frame, const ClockSurface& surfac
         grid = month_grid(calendar, today.wYear, today.wMonth, today.wDay);
         for (int i = 0; i < grid.count; ++i) {
             const GridCell& c = grid.cells[i];
-            if (!cells_[c.look]) continue;
+            if (!cells_[c.look] || !surface.meets(c.x + CELL_BACK_X, c.y + CELL_BACK_Y, CELL_BACK_W, CELL_BACK_H))
+                continue;
             SelectObject(source, cells_[c.look]);
             BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(c.alpha), 0};
             AlphaBlend(dc, c.x + CELL_BACK_X, c.y + CELL_BACK_Y, CELL_BACK_W, CELL_BACK_H, source, 0, 0, CELL_BACK_W,

@@ -1,5 +1,7 @@
 #include "calendar_rules.h"
 
+#include "common/tick_wait.h"
+
 namespace monthleaf {
 
 namespace {
@@ -254,6 +256,35 @@ YearDigits year_digits(int year) {
         rest %= div[i];
     }
     return d;
+}
+
+Look look_of(const Calendar& c, int today_year, int today_month, int today_day) {
+    Look look;
+    look.year = c.shownYear;
+    look.month = c.shownMonth;
+    if (today_year != c.shownYear || today_month != c.shownMonth) return look;
+    const Grid grid = month_grid(c, today_year, today_month, today_day);
+    for (int i = 0; i < grid.count; ++i) {
+        const GridCell& cell = grid.cells[i];
+        if (cell.look != CELL_TODAY) continue;
+        look.today = face_area(cell.x + CELL_BACK_X, cell.y + CELL_BACK_Y, CELL_BACK_W, CELL_BACK_H);
+        look.alpha = cell.alpha;
+    }
+    return look;
+}
+
+FaceArea look_change(const Look& before, const Look& after) {
+    if (before.year != after.year || before.month != after.month) return face_area(0, 0, WINDOW_W, WINDOW_H);
+    FaceArea area;
+    if (before.today == after.today && (after.today.empty() || before.alpha == after.alpha)) return area;
+    area.add(before.today);
+    area.add(after.today);
+    return area;
+}
+
+int next_tick_ms(const Calendar& c, int year, int month, int hour, int minute, int second, int millisecond) {
+    const bool today_shown = year == c.shownYear && month == c.shownMonth;
+    return tick_wait::next_period(today_shown, TIMER_MS, ms_to_midnight_of(hour, minute, second, millisecond));
 }
 
 }  // namespace monthleaf

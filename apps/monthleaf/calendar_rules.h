@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "clock_rules.h"
+
 namespace monthleaf {
 
 enum {
@@ -117,6 +119,23 @@ struct Grid {
 };
 // today_*: the local date at this paint.
 Grid month_grid(const Calendar& c, int today_year, int today_month, int today_day);
+
+// What the window shows that a tick can change: the month on screen, today's cell in it and the
+// cell's alpha.
+struct Look {
+    int year = 0, month = 0;
+    FaceArea today;  // the blended background of today's cell; empty when today is not in the month
+    int alpha = 0;
+};
+Look look_of(const Calendar& c, int today_year, int today_month, int today_day);
+// Where two looks differ: the whole window for another month; else today's cell as it was and as it
+// is, when it moved or its alpha changed; empty when nothing did.
+FaceArea look_change(const Look& before, const Look& after);
+
+// The period to arm after a tick, given the local date and time: TIMER_MS while today's cell is on
+// screen (its pulse is counted in ticks), else the wait to the next midnight, when today may come into
+// the shown month.
+int next_tick_ms(const Calendar& c, int year, int month, int hour, int minute, int second, int millisecond);
 
 // The year's four digits from the thousands down.
 struct YearDigits {

@@ -13,10 +13,20 @@ struct RecordingFace : ClockFace {
     std::vector<int> commands;
     RECT lastSurface = {};
     bool alarmOnCommand = false;  // 40013 opens the alarm dialog, as the clocks do
+    FaceArea changed = {45, 0, 195, 150};  // what every tick says it changed
+    int nextMs = 0;                        // the period it asks for after a tick; 0: the program's own
+    mutable int plans = 0;                 // how often the frame asked
+    mutable SYSTEMTIME planClock = {};     // the reading it asked with, the latest time
     void LoadFace(ClockFrameWindow&) override { ++loads; }
-    void TickFace(ClockFrameWindow& frame) override {
+    FaceArea TickFace(ClockFrameWindow& frame) override {
         ++ticks;
         if (frame.CheckAlarm()) ++rings;
+        return changed;
+    }
+    int NextTickMs(const ClockFrameWindow& frame, const SYSTEMTIME& clock) const override {
+        ++plans;
+        planClock = clock;
+        return nextMs ? nextMs : ClockFace::NextTickMs(frame, clock);
     }
     void PaintFace(ClockFrameWindow&, const ClockSurface& s) override;
     void FaceCommand(ClockFrameWindow& frame, int command) override {

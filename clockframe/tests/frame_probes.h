@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ struct TickRun {
     std::vector<TimerAsked> asked;   // SetTimer calls of the window's creation
     std::vector<double> gaps_ms;     // between consecutive ticks, as the window received them
     std::vector<std::vector<RECT>> tick_paints;  // for each tick, the rectangles painted while it was handled
+    SYSTEMTIME created_now = {};                 // the reading of the creation tick
+    std::vector<SYSTEMTIME> tick_now;            // the reading of each tick
+    std::vector<int> tick_armed;                 // the period armed after each tick
     double median_gap_ms() const {
         if (gaps_ms.empty()) return 0;
         std::vector<double> g = gaps_ms;
@@ -92,13 +96,17 @@ inline double now_ms() {
     return 1000.0 * t.QuadPart / f.QuadPart;
 }
 
-// The program's face on its own visible window, created as the program creates it, left to its own
-// timer for `ticks` ticks (or until timeout_ms passes); the window is destroyed before this returns.
+// The program's face on its own visible window, created as the program creates it (reading the given
+// clock, else the local time), left to its own timer for `ticks` ticks (or until timeout_ms passes);
+// after_create runs once the window is made. The window is destroyed before this returns.
 template <class Face>
-TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_ms) {
+TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_ms,
+                      void(WINAPI* clock)(LPSYSTEMTIME) = nullptr,
+                      const std::function<void(ClockFrameWindow&)>& after_create = nullptr) {
     TickRun run;
     PaintNoting<Face> face;
     std::unique_ptr<ClockFrameWindow> frame(new ClockFrameWindow(constants, face, GetModuleHandleW(nullptr)));
+    if (clock) frame->readClock = clock;
     timers_asked().clear();
     {
         ImportProbe<decltype(&SetTimer)> probe(&frameprobe_imp_SetTimer, noting_set_timer);
@@ -107,7 +115,9 @@ TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_
     }
     run.asked = timers_asked();
     if (!run.created) return run;
+    run.created_now = frame->now;
     UpdateWindow(frame->window);
+    if (after_create) after_create(*frame);
 
     const double start = now_ms();
     double last = -1;
@@ -130,6 +140,8 @@ TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_
         face.painted.clear();
         DispatchMessageW(&m);
         run.tick_paints.push_back(face.painted);
+        run.tick_now.push_back(frame->now);
+        run.tick_armed.push_back(frame->armedMs);
     }
     DestroyWindow(frame->window);
     frame.reset();

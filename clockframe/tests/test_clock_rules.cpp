@@ -120,3 +120,28 @@ TEST(AlarmCountdown, HundredthsExactTheLastDigitNoise) {
     EXPECT_EQ(alarm_countdown(9, 59, 59, 980, 10, 0, 0), 20);
     EXPECT_EQ(countdown_noise_digit(0x7FFF), (0x7FFF >> 8) % 10);
 }
+
+TEST(FaceArea, GrowsToHoldWhatItIsGiven) {
+    FaceArea a;
+    EXPECT_TRUE(a.empty());
+    a.add(face_area(254, 174, 27, 50));
+    EXPECT_EQ(a, (FaceArea{254, 174, 281, 224}));
+    a.add(FaceArea());  // nothing adds nothing
+    a.add(face_area(10, 10, 0, 5));
+    EXPECT_EQ(a, (FaceArea{254, 174, 281, 224}));
+    a.add(face_area(34, 57, 12, 18));
+    EXPECT_EQ(a, (FaceArea{34, 57, 281, 224}));
+}
+
+// The calendar waits for midnight while today is not on screen: never longer than a second, and the
+// last second of the day ends on midnight itself.
+TEST(WaitToMidnight, IsTheTimeLeftInTheDayUpToOneSecond) {
+    const struct {
+        int h, m, s, ms, wait;
+    } cases[] = {
+        {23, 59, 59, 500, 500}, {23, 59, 59, 999, 1}, {23, 59, 59, 0, 1000}, {23, 59, 58, 999, 1000},
+        {0, 0, 0, 0, 1000},     {12, 0, 0, 0, 1000},  {0, 0, 0, 1, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ms_to_midnight_of(c.h, c.m, c.s, c.ms), c.wait) << c.h << ":" << c.m << ":" << c.s << "." << c.ms;
+}

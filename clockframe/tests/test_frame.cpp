@@ -11,7 +11,7 @@
 namespace frametest {
 
 const ClockConstants kTestClock = {
-    L"VELDARION Frame Test", {200, 150, 440, 470}, 50, {45, 0, 195, 150}, true, true, false,
+    L"VELDARION Frame Test", {200, 150, 440, 470}, 50, true, true, false,
 };
 
 std::uint32_t pattern(int x, int y) {
@@ -115,7 +115,7 @@ TEST_F(Frame, CreatesTheVisibleLayeredPopupAndTicksBeforeTheFirstPaint) {
     EXPECT_FALSE(frame->halfTransparent);
 }
 
-TEST_F(Frame, EveryTimerMessageTicksAndRepaintsOnlyTheTickArea) {
+TEST_F(Frame, EveryTimerMessageTicksAndRepaintsOnlyWhatTheTickChanged) {
     testkit::pump(200);
     const int ticks = face.ticks, paints = face.paints;
     SendMessageW(window, WM_TIMER, 1, 0);  // not the frame's own timer id
@@ -125,12 +125,64 @@ TEST_F(Frame, EveryTimerMessageTicksAndRepaintsOnlyTheTickArea) {
     EXPECT_EQ(face.lastSurface.top, 0);
     EXPECT_EQ(face.lastSurface.right, 195);
     EXPECT_EQ(face.lastSurface.bottom, 150);
+    face.changed = {};  // a tick that changed nothing paints nothing
+    SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
+    EXPECT_EQ(face.ticks, ticks + 2);
+    EXPECT_EQ(face.paints, paints + 1);
+    face.changed = {30, 190, 70, 260};
+    SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
+    EXPECT_EQ(face.paints, paints + 2);
+    EXPECT_EQ(face.lastSurface.left, 30);
+    EXPECT_EQ(face.lastSurface.bottom, 260);
     // And the real timer keeps ticking, every 50 ms.
     const int before = face.ticks;
     EXPECT_TRUE(testkit::wait_for([&] {
         testkit::pump(20);
         return face.ticks >= before + 5;
     }, 5000));
+}
+
+// After every tick the frame arms its timer for what the face asks: a wait while nothing it shows is
+// counted in ticks, and the program's period again when ticks count.
+TEST_F(Frame, TheTimerIsArmedForThePeriodOrTheWaitTheFaceAsksFor) {
+    EXPECT_EQ(frame->armedMs, 50) << "armed at creation for the program's period";
+    face.nextMs = 300;
+    SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
+    EXPECT_EQ(frame->armedMs, 300);
+    // The timer runs at the wait: the next ticks come about 300 ms apart.
+    const int ticks = face.ticks;
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(testkit::wait_for([&] {
+        testkit::pump(10);
+        return face.ticks >= ticks + 2;
+    }, 3000));
+    EXPECT_GE(GetTickCount() - start, 500u);
+    face.nextMs = 0;
+    SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
+    EXPECT_EQ(frame->armedMs, 50);
+}
+
+// A command or a consumed click may change what counts in ticks: the timer is planned again, from a
+// clock read at that moment; the system time set ticks at once and plans again.
+TEST_F(Frame, CommandsPlanTheTimerAgainAndATimeChangeTicksAtOnce) {
+    frame->readClock = fixed_clock;
+    set_fixed_time(11, 22, 33, 440);
+    face.nextMs = 700;
+    const int plans = face.plans, ticks = face.ticks;
+    SendMessageW(window, WM_COMMAND, ID_CALENDAR_NEXT_MONTH, 0);
+    EXPECT_EQ(face.plans, plans + 1);
+    EXPECT_EQ(face.ticks, ticks) << "a command plans without a tick";
+    EXPECT_EQ(face.planClock.wSecond, 33);
+    EXPECT_EQ(face.planClock.wMilliseconds, 440);
+    EXPECT_EQ(frame->armedMs, 700);
+    face.nextMs = 400;
+    const int paints = face.paints;
+    PostMessageW(window, WM_TIMECHANGE, 0, 0);
+    testkit::pump(30);
+    EXPECT_GE(face.ticks, ticks + 1);
+    EXPECT_GE(face.paints, paints + 1);
+    EXPECT_EQ(frame->now.wMinute, 22);
+    EXPECT_EQ(frame->armedMs, 400);
 }
 
 TEST_F(Frame, PrintClientDrawsWhatPaintShows) {

@@ -162,3 +162,30 @@ TEST(DateLine, HasNoLeadingZerosAndIsCentred) {
     EXPECT_EQ(date_x0(11), 43);
     EXPECT_EQ(date_x0(9), 57);
 }
+
+// Each tick changes the dial (45, 0)-(195, 150); a tick on which the date changes also changes the date
+// line, glyphs 14 wide centred in the 240 px at y 260 and their shadow 4 px right and 6 px down, as it
+// stood and as it stands.
+TEST(TickChange, TheDialAndTheDateLineWhenTheDateChanged) {
+    std::vector<int> may20, may21, dec31, jan1;
+    date_glyphs(2007, 5, 20, may20);  // 10 glyphs from x 50
+    date_glyphs(2007, 5, 21, may21);
+    date_glyphs(2007, 12, 31, dec31);  // 11 glyphs from x 43
+    date_glyphs(2008, 1, 1, jan1);     // 9 glyphs from x 57
+    const struct {
+        const char* what;
+        const std::vector<int>& before;
+        const std::vector<int>& after;
+        FaceArea changed;
+    } cases[] = {
+        {"the same day", may20, may20, {45, 0, 195, 150}},
+        {"another day", may20, may21, {45, 0, 195, 302}},
+        {"a longer line to a shorter one", dec31, jan1, {43, 0, 201, 302}},
+        {"the first tick", {}, may20, {45, 0, 195, 302}},
+    };
+    for (const auto& c : cases) {
+        const FaceArea got = tick_change(c.before, c.after);
+        EXPECT_EQ(got, c.changed) << c.what << ": (" << got.left << ", " << got.top << ")-(" << got.right << ", "
+                                  << got.bottom << ")";
+    }
+}

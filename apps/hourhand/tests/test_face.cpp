@@ -4,13 +4,14 @@
 // the transform puts them), the looks of the README, and many thousands of paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analog_face.h"
-#include "clockframe/tests/frame_probes.h"
+#include "clockframe/tests/frame_pictures.h"
 #include "robustness.h"
 #include "testkit.h"
 
@@ -166,13 +167,13 @@ TEST_F(Face, FlashesGrowThroughTheirFramesAtTheirMarks) {
     EXPECT_EQ(face.dateGlyphs.size(), 11u);
 }
 
-TEST_F(Face, ATickRepaintsTheDialAloneAndTheDateOnlyWhenItIsUncovered) {
+TEST_F(Face, ADialPaintLeavesTheDateStripAsItWas) {
     load(1);
     tick(2007, 5, 20, 9, 0, 0, 0);
     canvas.fill(0);
     paint();
     Picture old_date = predict(1, 3, {});
-    tick(2007, 5, 21, 9, 0, 0, 0);  // the date changed at this tick
+    tick(2007, 5, 21, 9, 0, 0, 0);
     paint({kDialLeft, kDialTop, kDialRight, kDialBottom});
     EXPECT_EQ(compare(old_date, {0, 250, kWidth, kHeight}), "") << "the date strip stays as it was";
     paint();
@@ -268,8 +269,71 @@ TEST_F(Face, TeardownDeletesEveryBitmap) {
     for (HBITMAP h : handles) EXPECT_EQ(GetObjectType(h), 0u);
 }
 
+namespace {
+
+// The face noting its second marks as each paint finds them, so that a whole repaint of the state a
+// window's paint drew can be made again (every paint moves running flashes on).
+struct KeptFace : AnalogFace {
+    SecondMark atPaint[kMarks];
+    bool keep = true;
+    void PaintFace(ClockFrameWindow& frame, const ClockSurface& s) override {
+        if (keep) std::copy(secondMarks, secondMarks + kMarks, atPaint);
+        AnalogFace::PaintFace(frame, s);
+    }
+};
+
+}  // namespace
+
+// The face on its shown window, ticked as its timer ticks it: each tick repaints by WM_PAINT the dial
+// (45, 0)-(195, 150), and the date line too on the tick on which the date changes (as it stood and as
+// it stands); the window then shows what a whole repaint of the same state shows, the flashes of the
+// second marks included, and the timer stays at 50 ms: the second hand sweeps.
+TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
+    using W = framepictures::ShownFace<KeptFace>::Window;
+    W::set_clock(2007, 12, 31, 23, 59, 59, 100);
+    framepictures::ShownFace<KeptFace> w(kAnalogClock);
+    ASSERT_TRUE(w.opened);
+    KeptFace& face = w.face();
+    auto same_picture = [&] {
+        SecondMark now[kMarks];
+        std::copy(face.secondMarks, face.secondMarks + kMarks, now);
+        std::copy(face.atPaint, face.atPaint + kMarks, face.secondMarks);
+        face.keep = false;
+        std::string d = w.differs_from_repaint();
+        face.keep = true;
+        std::copy(now, now + kMarks, face.secondMarks);
+        return d;
+    };
+    EXPECT_EQ(same_picture(), "");
+    const struct Step {
+        int y, mo, d, h, mi, s, ms;
+        const char* painted;
+    } steps[] = {
+        {2007, 12, 31, 23, 59, 59, 150, "(45, 0)-(195, 150)"},
+        // 2007年12月31日 in 11 glyphs from x 43 to 2008年1月1日 in 9 from x 57, shadows 4 px further
+        {2008, 1, 1, 0, 0, 0, 50, "(43, 0)-(201, 302)"},
+        {2008, 1, 1, 0, 0, 0, 100, "(45, 0)-(195, 150)"},
+        {2008, 1, 1, 0, 0, 0, 150, "(45, 0)-(195, 150)"},
+        {2008, 1, 1, 0, 0, 0, 400, "(45, 0)-(195, 150)"},
+        {2008, 1, 1, 0, 0, 1, 10, "(45, 0)-(195, 150)"},
+        {2008, 1, 1, 0, 0, 1, 60, "(45, 0)-(195, 150)"},
+    };
+    for (const Step& st : steps) {
+        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        EXPECT_EQ(framepictures::rects_text(w.tick()), st.painted) << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
+        EXPECT_EQ(same_picture(), "") << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
+        EXPECT_EQ(w.frame().armedMs, 50);
+    }
+    EXPECT_TRUE(face.secondMarks[0].active || face.secondMarks[1].active) << "the flashes ran in these ticks";
+    // The system time set: the new time and date at once, 2008年3月15日 in 10 glyphs from x 50.
+    W::set_clock(2008, 3, 15, 6, 30, 0, 500);
+    EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(45, 0)-(195, 302)");
+    EXPECT_EQ(same_picture(), "");
+    EXPECT_EQ(w.frame().armedMs, 50);
+}
+
 // The program's own window and timer: ticks every 50 ms, and each repaints the dial (45, 0)-(195, 150)
-// alone; the date strip below it waits for a paint that covers it.
+// alone while the date stays.
 TEST(OwnTimer, TicksEvery50MsAndEachTickRepaintsTheDialAlone) {
     const frameprobe::TickRun run = frameprobe::run_own_ticks<AnalogFace>(kAnalogClock, 20, 10000);
     EXPECT_EQ(frameprobe::own_ticks_differ(run, 50, {45, 0, 195, 150}, 20), "");

@@ -130,3 +130,58 @@ TEST(Plan, CountdownOnlyWhileArmed) {
     EXPECT_EQ(plan.size(), 17u);
     for (const GlyphCopy& g : plan) EXPECT_NE(g.bitmap, BM_BOX);
 }
+
+// What a tick repaints: the rectangles of the glyphs that turned, at the places the layout gives them
+// (large digits 45 x 84 from x 30 at y 140, small 27 x 50 from x 219 at y 174, date glyphs 22 x 37
+// from x 30 at y 100, the box 102 x 56 and its 12 x 18 places), and nothing when nothing turned.
+TEST(Plan, ATickChangesTheGlyphsThatTurnedAndNothingElse) {
+    auto plan = [](int h, int m, int s, int y, int mo, int d, bool armed = false, int countdown = 0) {
+        DisplayState st{time_glyphs(h, m, s), {}, armed, countdown, 0};
+        date_glyphs(y, mo, d, st.date);
+        std::vector<GlyphCopy> out;
+        display_plan(st, out);
+        return out;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<GlyphCopy> before, after;
+        FaceArea changed;
+    } cases[] = {
+        {"the same second", plan(7, 5, 9, 2007, 5, 20), plan(7, 5, 9, 2007, 5, 20), {}},
+        {"a second's units", plan(7, 5, 8, 2007, 5, 20), plan(7, 5, 9, 2007, 5, 20), {254, 174, 281, 224}},
+        {"a second's tens", plan(7, 5, 9, 2007, 5, 20), plan(7, 5, 10, 2007, 5, 20), {227, 174, 281, 224}},
+        {"a minute", plan(7, 5, 59, 2007, 5, 20), plan(7, 6, 0, 2007, 5, 20), {174, 140, 281, 224}},
+        {"an hour's tens", plan(19, 59, 59, 2007, 5, 20), plan(20, 0, 0, 2007, 5, 20), {30, 140, 281, 224}},
+        // 2007.12.31 to 2008.1.1: the year's units, and from the month on (the dot of 2007. stays).
+        {"new year", plan(23, 59, 59, 2007, 12, 31), plan(0, 0, 0, 2008, 1, 1), {30, 100, 281, 224}},
+        {"a day, the date alone", plan(9, 0, 0, 2007, 5, 20), plan(9, 0, 0, 2007, 5, 21), {206, 100, 228, 137}},
+        {"a shorter date", plan(9, 0, 0, 2007, 5, 31), plan(9, 0, 0, 2007, 6, 1), {140, 100, 228, 137}},
+        {"the box comes", plan(9, 0, 0, 2007, 5, 20), plan(9, 0, 0, 2007, 5, 20, true, 3600004), {30, 35, 132, 91}},
+        {"the box goes", plan(9, 0, 0, 2007, 5, 20, true, 4), plan(9, 0, 0, 2007, 5, 20), {30, 35, 132, 91}},
+        {"the last place", plan(9, 0, 0, 2007, 5, 20, true, 3600004), plan(9, 0, 0, 2007, 5, 20, true, 3600007),
+         {118, 57, 130, 75}},
+        {"hundredths and noise", plan(9, 0, 0, 2007, 5, 20, true, 3599994), plan(9, 0, 0, 2007, 5, 20, true, 3599981),
+         {106, 57, 130, 75}},
+        {"a place fewer", plan(9, 0, 0, 2007, 5, 20, true, 10000000), plan(9, 0, 0, 2007, 5, 20, true, 9999990),
+         {34, 57, 118, 75}},
+        {"the box's digits and a second", plan(9, 0, 0, 2007, 5, 20, true, 3600004),
+         plan(9, 0, 1, 2007, 5, 20, true, 3590007), {58, 57, 281, 224}},
+    };
+    for (const Case& c : cases) {
+        const FaceArea got = plan_change(c.before, c.after);
+        EXPECT_EQ(got, c.changed) << c.what << ": (" << got.left << ", " << got.top << ")-(" << got.right << ", "
+                                  << got.bottom << ")";
+    }
+}
+
+// After a tick the timer waits for the next whole second, unless an alarm is set: then its countdown
+// moves on every 10 ms tick.
+TEST(NextTick, WaitsForTheNextSecondUnlessAnAlarmIsSet) {
+    const struct {
+        bool armed;
+        int ms, period;
+    } cases[] = {{false, 0, 1000}, {false, 1, 999}, {false, 250, 750}, {false, 999, 1},
+                 {true, 0, 10},    {true, 250, 10}, {true, 999, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(next_tick_ms(c.armed, c.ms), c.period) << (c.armed ? "armed, " : "") << c.ms << " ms";
+}

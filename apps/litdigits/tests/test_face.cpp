@@ -8,7 +8,7 @@
 #include <string>
 
 #include "digital_face.h"
-#include "clockframe/tests/frame_probes.h"
+#include "clockframe/tests/frame_pictures.h"
 #include "face_window.h"
 #include "picture.h"
 #include "robustness.h"
@@ -182,8 +182,110 @@ TEST_F(Face, TwentyThousandPaintsKeepNoGdiObject) {
     EXPECT_EQ(testkit::differences(canvas, predicted(0, "09:00:00", "2007.5.20", countdown_text())), "");
 }
 
-// The program's own window and timer: ticks every 10 ms, each repainting the whole 320 x 240 window.
-TEST(OwnTimer, TicksEvery10MsAndEachTickRepaintsTheWholeWindow) {
-    const frameprobe::TickRun run = frameprobe::run_own_ticks<DigitalFace>(kDigitalClock, 50, 10000);
-    EXPECT_EQ(frameprobe::own_ticks_differ(run, 10, {0, 0, 320, 240}, 50), "");
+// The face on its shown window, ticked as its timer ticks it: each tick repaints by WM_PAINT only the
+// glyphs that turned (at the places the layout gives them), the window then shows what a whole repaint
+// of the same state shows, and the timer is armed for the wait to the next second, or for 10 ms while
+// an alarm's countdown is shown.
+TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
+    using W = framepictures::ShownFace<DigitalFace>::Window;
+    W::set_clock(2007, 5, 20, 7, 5, 9, 250);
+    framepictures::ShownFace<DigitalFace> w(kDigitalClock);
+    ASSERT_TRUE(w.opened);
+    ClockFrameWindow& frame = w.frame();
+    EXPECT_EQ(w.differs_from_repaint(), "");
+    EXPECT_EQ(frame.armedMs, 750);
+    const struct Step {
+        const char* what;
+        int y, mo, d, h, mi, s, ms;
+        const char* painted;  // "" for nothing, "box row" for a rectangle inside the countdown's places
+        int armed;
+    } steps[] = {
+        {"the same second", 2007, 5, 20, 7, 5, 9, 600, "", 400},
+        {"the seconds' tens", 2007, 5, 20, 7, 5, 10, 0, "(227, 174)-(281, 224)", 1000},
+        {"the seconds' units", 2007, 5, 20, 7, 5, 11, 2, "(254, 174)-(281, 224)", 998},
+        {"the minute", 2007, 5, 20, 7, 6, 0, 1, "(174, 140)-(281, 224)", 999},
+        {"the alarm set for 8:00: the box comes", 2007, 5, 20, 7, 6, 0, 11, "(30, 35)-(132, 91)", 10},
+        {"the countdown moves", 2007, 5, 20, 7, 6, 0, 21, "box row", 10},
+        {"and moves", 2007, 5, 20, 7, 6, 0, 31, "box row", 10},
+        {"the alarm rings, the box goes", 2007, 5, 20, 8, 0, 0, 1, "(30, 35)-(219, 224)", 999},
+        {"midnight: the time and the day", 2007, 5, 21, 0, 0, 0, 0, "(75, 100)-(228, 224)", 1000},
+    };
+    for (const Step& st : steps) {
+        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        if (std::strstr(st.what, "alarm set")) {
+            frame.alarmArmed = true;
+            frame.alarmHour = 8;
+            frame.alarmMinute = 0;
+            frame.Replan();  // as the alarm command does when its dialog closes
+            EXPECT_EQ(frame.armedMs, 10) << "an alarm set ticks at once again";
+        }
+        const std::vector<RECT> painted = w.tick();
+        const std::string text = framepictures::rects_text(painted);
+        if (std::strcmp(st.painted, "box row") == 0) {
+            ASSERT_EQ(painted.size(), 1u) << st.what;
+            const RECT& r = painted[0];
+            EXPECT_TRUE(r.left >= 34 && r.right <= 130 && r.top == 57 && r.bottom == 75) << st.what << ": " << text;
+        } else {
+            EXPECT_EQ(text, st.painted) << st.what;
+        }
+        EXPECT_EQ(w.differs_from_repaint(), "") << st.what;
+        EXPECT_EQ(frame.armedMs, st.armed) << st.what;
+    }
+}
+
+// The system time set while the clock waits: WM_TIMECHANGE shows the new second at once, forward and
+// back, and plans the wait from the new reading.
+TEST(ShownWindow, ATimeChangeShowsTheNewTimeAtOnce) {
+    using W = framepictures::ShownFace<DigitalFace>::Window;
+    W::set_clock(2007, 5, 20, 7, 5, 9, 0);
+    framepictures::ShownFace<DigitalFace> w(kDigitalClock);
+    ASSERT_TRUE(w.opened);
+    const struct {
+        int y, mo, d, h, mi, s, ms;
+        const char* painted;
+        int armed;
+    } moves[] = {
+        {2007, 5, 20, 9, 30, 0, 500, "(75, 140)-(281, 224)", 500},      // forward
+        {2007, 5, 20, 9, 29, 59, 900, "(129, 140)-(281, 224)", 100},    // back, within the hour
+        {2007, 5, 19, 9, 29, 59, 900, "(184, 100)-(228, 137)", 100},    // back a day, the same time
+    };
+    for (const auto& m : moves) {
+        W::set_clock(m.y, m.mo, m.d, m.h, m.mi, m.s, m.ms);
+        EXPECT_EQ(framepictures::rects_text(w.time_changed()), m.painted) << m.h << ":" << m.mi << ":" << m.s;
+        EXPECT_EQ(w.differs_from_repaint(), "");
+        EXPECT_EQ(w.frame().armedMs, m.armed);
+    }
+    char shown[9];
+    std::snprintf(shown, sizeof shown, "%d%d:%d%d:%d%d", w.face().timeGlyphs.cell[0], w.face().timeGlyphs.cell[1],
+                  w.face().timeGlyphs.cell[3], w.face().timeGlyphs.cell[4], w.face().timeGlyphs.cell[6],
+                  w.face().timeGlyphs.cell[7]);
+    EXPECT_STREQ(shown, "09:29:59");
+}
+
+// The program's own window and timer, on the real clock: created with the timer armed for the wait to
+// the next whole second, ticks a second apart, each repainting the digits of the time that turned.
+TEST(OwnTimer, WaitsForEachSecondAndRepaintsTheDigitsThatTurned) {
+    const frameprobe::TickRun run = frameprobe::run_own_ticks<DigitalFace>(kDigitalClock, 3, 6000);
+    ASSERT_TRUE(run.created);
+    ASSERT_EQ(run.asked.size(), 1u);
+    EXPECT_EQ(run.asked[0].id, static_cast<UINT_PTR>(IDT_CLOCK_TICK));
+    const int ms = run.created_now.wMilliseconds;
+    EXPECT_EQ(run.asked[0].period, static_cast<UINT>(ms ? 1000 - ms : 1000));
+    ASSERT_GE(run.gaps_ms.size(), 2u);
+    EXPECT_NEAR(run.median_gap_ms(), 1000, 100);
+    // Each tick came at a new second and painted from the first digit that turned to the seconds' end.
+    const int x_of[8] = {30, 75, 120, 129, 174, 219, 227, 254};
+    for (std::size_t i = 0; i < run.tick_now.size(); ++i) {
+        const SYSTEMTIME &a = i ? run.tick_now[i - 1] : run.created_now, &b = run.tick_now[i];
+        const int da[6] = {a.wHour / 10, a.wHour % 10, a.wMinute / 10, a.wMinute % 10, a.wSecond / 10, a.wSecond % 10};
+        const int db[6] = {b.wHour / 10, b.wHour % 10, b.wMinute / 10, b.wMinute % 10, b.wSecond / 10, b.wSecond % 10};
+        const int place[6] = {0, 1, 3, 4, 6, 7};
+        int first = -1;
+        for (int k = 0; k < 6 && first < 0; ++k)
+            if (da[k] != db[k]) first = place[k];
+        ASSERT_GE(first, 0) << "tick " << i << " came within the second of the one before";
+        char want[64];
+        std::snprintf(want, sizeof want, "(%d, %d)-(281, 224)", x_of[first], first < 5 ? 140 : 174);
+        EXPECT_EQ(framepictures::rects_text(run.tick_paints[i]), want) << "tick " << i;
+    }
 }

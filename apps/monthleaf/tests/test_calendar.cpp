@@ -231,3 +231,51 @@ TEST(YearDigits, FromTheThousandsDown) {
     d = year_digits(1999);
     EXPECT_EQ(d.digit[0] * 1000 + d.digit[1] * 100 + d.digit[2] * 10 + d.digit[3], 1999);
 }
+
+// What a tick repaints: today's cell background, 46 x 36 at 2 px into its 50 x 40 cell (weeks from
+// Sunday, the grid from (10, 210)), as it was and as it is; the whole window for another month;
+// nothing while today is not in the shown month.
+TEST(TickChange, TodaysCellAsItWasAndAsItIs) {
+    Calendar may, june;
+    calendar_start(may, 2007, 5);
+    calendar_start(june, 2007, 6);
+    auto look = [](Calendar c, int y, int m, int d, int pulses = 1) {
+        for (int i = 0; i < pulses; ++i) pulse(c);
+        return look_of(c, y, m, d);
+    };
+    const struct {
+        const char* what;
+        Look before, after;
+        FaceArea changed;
+    } cases[] = {
+        {"the pulse", look(may, 2007, 5, 20, 1), look(may, 2007, 5, 20, 2), {12, 332, 58, 368}},
+        {"Sunday 20 to Monday 21", look(may, 2007, 5, 20), look(may, 2007, 5, 21, 2), {12, 332, 108, 368}},
+        {"Saturday 26 to Sunday 27", look(may, 2007, 5, 26), look(may, 2007, 5, 27, 2), {12, 332, 358, 408}},
+        {"31 May leaves the month", look(may, 2007, 5, 31), look(may, 2007, 6, 1, 2), {212, 372, 258, 408}},
+        {"1 June comes into it", look(june, 2007, 5, 31), look(june, 2007, 6, 1, 2), {262, 212, 308, 248}},
+        {"today in another month", look(june, 2007, 5, 20), look(june, 2007, 5, 20, 2), {}},
+        {"today in another year", look(may, 2008, 5, 20), look(may, 2008, 5, 20, 2), {}},
+        {"another month", look(may, 2007, 5, 20), look(june, 2007, 5, 20), {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        const FaceArea got = look_change(c.before, c.after);
+        EXPECT_EQ(got, c.changed) << c.what << ": (" << got.left << ", " << got.top << ")-(" << got.right << ", "
+                                  << got.bottom << ")";
+    }
+}
+
+// Ticks every 100 ms while today's cell pulses on screen; with another month shown, the wait to the
+// next midnight, never more than a second.
+TEST(NextTick, PulsesWhileTodayIsShownElseWaitsForMidnight) {
+    Calendar may;
+    calendar_start(may, 2007, 5);
+    const struct {
+        int year, month, h, m, s, ms, period;
+    } cases[] = {
+        {2007, 5, 12, 0, 0, 0, 100},   {2007, 5, 23, 59, 59, 900, 100}, {2007, 6, 12, 0, 0, 0, 1000},
+        {2007, 4, 23, 59, 59, 400, 600}, {2007, 4, 23, 59, 59, 999, 1}, {2008, 5, 0, 0, 0, 0, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(next_tick_ms(may, c.year, c.month, c.h, c.m, c.s, c.ms), c.period)
+            << c.year << "-" << c.month << " " << c.h << ":" << c.m << ":" << c.s << "." << c.ms;
+}

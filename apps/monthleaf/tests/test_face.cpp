@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calendar_face.h"
-#include "clockframe/tests/frame_probes.h"
+#include "clockframe/tests/frame_pictures.h"
 #include "face_window.h"
 #include "picture.h"
 #include "robustness.h"
@@ -17,6 +17,7 @@ using testkit::Picture;
 namespace {
 
 using Window = FaceWindow<CalendarFace>;
+using W_CLOCK = Window;  // the clock of the program's own window in the timer tests
 void set_date(int y, int m, int d) { Window::set_clock(y, m, d); }
 
 struct Art {
@@ -161,8 +162,77 @@ TEST_F(Face, FiveThousandPaintsAcrossTheMonthsKeepNoGdiObject) {
               "");
 }
 
-// The program's own window and timer: ticks every 100 ms, each repainting the whole 640 x 480 window.
-TEST(OwnTimer, TicksEvery100MsAndEachTickRepaintsTheWholeWindow) {
-    const frameprobe::TickRun run = frameprobe::run_own_ticks<CalendarFace>(kCalendar, 15, 10000);
-    EXPECT_EQ(frameprobe::own_ticks_differ(run, 100, {0, 0, 640, 480}, 15), "");
+// The face on its shown window, ticked as its timer ticks it: while today's month is shown each tick
+// repaints by WM_PAINT today's cell alone (its 46 x 36 background 2 px into the 50 x 40 cell), every
+// 100 ms; with another month shown a tick changes nothing and the timer waits for midnight, at most a
+// second; the window then shows what a whole repaint of the same state shows.
+TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
+    using W = framepictures::ShownFace<CalendarFace>::Window;
+    W::set_clock(2007, 5, 20, 12, 0, 0, 0);
+    framepictures::ShownFace<CalendarFace> w(kCalendar);
+    ASSERT_TRUE(w.opened);
+    ClockFrameWindow& frame = w.frame();
+    EXPECT_EQ(w.differs_from_repaint(), "");
+    EXPECT_EQ(frame.armedMs, 100);
+    const struct Step {
+        const char* what;
+        int y, mo, d, h, mi, s, ms;
+        int page;  // +1 forward, -1 back before the tick
+        const char* painted;
+        int armed;
+    } steps[] = {
+        {"the pulse of 20 May", 2007, 5, 20, 12, 0, 0, 100, 0, "(12, 332)-(58, 368)", 100},
+        {"and again", 2007, 5, 20, 12, 0, 0, 200, 0, "(12, 332)-(58, 368)", 100},
+        {"midnight: Monday 21", 2007, 5, 21, 0, 0, 0, 50, 0, "(12, 332)-(108, 368)", 100},
+        {"June shown", 2007, 5, 21, 0, 0, 0, 150, +1, "", 1000},
+        {"the last second of May", 2007, 5, 31, 23, 59, 59, 400, 0, "", 600},
+        {"1 June comes", 2007, 6, 1, 0, 0, 0, 0, 0, "(262, 212)-(308, 248)", 100},
+        {"May shown again", 2007, 6, 1, 0, 0, 0, 100, -1, "", 1000},
+    };
+    for (const Step& st : steps) {
+        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        if (st.page) {
+            // The buttons page at once and the whole window is repainted.
+            w.face().painted.clear();
+            SendMessageW(frame.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(st.page > 0 ? 552 : 551, 120));
+            EXPECT_EQ(framepictures::rects_text(w.face().painted), "(0, 0)-(640, 480)") << st.what;
+        }
+        EXPECT_EQ(framepictures::rects_text(w.tick()), st.painted) << st.what;
+        EXPECT_EQ(w.differs_from_repaint(), "") << st.what;
+        EXPECT_EQ(frame.armedMs, st.armed) << st.what;
+    }
+}
+
+// The system time set while another month is shown: WM_TIMECHANGE brings today's cell into the shown
+// month at once and goes back to the 100 ms pulse.
+TEST(ShownWindow, ATimeChangeIntoTheShownMonthShowsTodayAtOnce) {
+    using W = framepictures::ShownFace<CalendarFace>::Window;
+    W::set_clock(2007, 6, 10, 9, 0, 0, 0);
+    framepictures::ShownFace<CalendarFace> w(kCalendar);
+    ASSERT_TRUE(w.opened);
+    SendMessageW(w.frame().window, WM_COMMAND, ID_CALENDAR_PREV_MONTH, 0);  // May, today in June
+    EXPECT_EQ(w.frame().armedMs, 1000);
+    W::set_clock(2007, 5, 25, 10, 0, 0, 0);  // back to Friday 25 May
+    EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(262, 332)-(308, 368)");
+    EXPECT_EQ(w.differs_from_repaint(), "");
+    EXPECT_EQ(w.frame().armedMs, 100);
+}
+
+// The program's own window and timer: ticks every 100 ms on today's month, each repainting today's
+// cell alone (20 May 2007, a Sunday in the fourth row); after paging away, ticks a second apart
+// that repaint nothing.
+TEST(OwnTimer, TicksEvery100MsRepaintingTodaysCellAndWaitsAwayFromIt) {
+    W_CLOCK::set_clock(2007, 5, 20, 12, 0, 0, 0);
+    const frameprobe::TickRun run =
+        frameprobe::run_own_ticks<CalendarFace>(kCalendar, 15, 10000, W_CLOCK::read_clock);
+    EXPECT_EQ(frameprobe::own_ticks_differ(run, 100, {12, 332, 58, 368}, 15), "");
+    const frameprobe::TickRun away = frameprobe::run_own_ticks<CalendarFace>(
+        kCalendar, 2, 5000, W_CLOCK::read_clock,
+        [](ClockFrameWindow& f) { SendMessageW(f.window, WM_COMMAND, ID_CALENDAR_NEXT_MONTH, 0); });
+    ASSERT_GE(away.gaps_ms.size(), 1u);
+    EXPECT_NEAR(away.median_gap_ms(), 1000, 100);
+    for (std::size_t i = 0; i < away.tick_paints.size(); ++i) {
+        EXPECT_EQ(framepictures::rects_text(away.tick_paints[i]), "") << "tick " << i;
+        EXPECT_EQ(away.tick_armed[i], 1000) << "tick " << i;
+    }
 }
