@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/dib32.h"
+#include "common/tick_wait.h"
 
 const char GAME_PROPERTY[] = "Main Class Property";
 
@@ -68,9 +69,15 @@ void release_blit_context() {
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster) {
     if (!image.bitmap) return;  // a missing image draws nothing
+    gameapp::Origin at = gameapp::anchor_origin(x, y, width, height, anchor);
+    RECT clip;
+    const int reach = GetClipBox(target, &clip);
+    if (reach == NULLREGION) return;
+    if (reach != ERROR &&
+        (at.x >= clip.right || at.y >= clip.bottom || at.x + width <= clip.left || at.y + height <= clip.top))
+        return;
     HDC source = blit_context();
     if (!source) return;
-    gameapp::Origin at = gameapp::anchor_origin(x, y, width, height, anchor);
     HGDIOBJ old = SelectObject(source, image.bitmap);
     if (raster) {
         StretchBlt(target, at.x, at.y, width, height, source, sx, sy, sw, sh, raster);
@@ -246,8 +253,7 @@ int _appMain::createWindow() {
     InvalidateRect(window, nullptr, FALSE);
 
     running = 1;
-    SetTimer(window, GAME_TIMER_ID, desc_.timer_period,
-             desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);
+    planTicks();
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     return 1;
@@ -262,6 +268,7 @@ int _appMain::run() {
 void _appMain::shutdown() {
     running = 0;
     if (window) KillTimer(window, GAME_TIMER_ID);
+    armed_ = 0;
     for (ImageEntry& e : images) free_image(e);
     images.clear();
     release_blit_context();
@@ -274,6 +281,32 @@ void _appMain::shutdown() {
 void _appMain::readPointer() {
     GetCursorPos(&pointer);
     ScreenToClient(window, &pointer);
+}
+
+void _appMain::armTimer(UINT period) {
+    SetTimer(window, GAME_TIMER_ID, period, desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);
+}
+
+void _appMain::planTicks() {
+    const UINT period =
+        static_cast<UINT>(tick_wait::next_period(countsTicks(), static_cast<int>(desc_.timer_period), tick_wait::MAX_WAIT_MS));
+    if (period == armed_) return;
+    armTimer(period);
+    armed_ = period;
+}
+
+void _appMain::show(const gameapp::Change& change, bool paint_now) {
+    if (change.empty()) return;
+    if (change.whole()) {
+        InvalidateRect(window, nullptr, FALSE);
+    } else {
+        for (int i = 0; i < change.count(); ++i) {
+            const gameapp::Box& b = change.box(i);
+            RECT r = {b.left, b.top, b.right, b.bottom};
+            InvalidateRect(window, &r, FALSE);
+        }
+    }
+    if (paint_now) UpdateWindow(window);
 }
 
 void CALLBACK _appMain::timerCallback(HWND, UINT, UINT_PTR, DWORD now) {
@@ -301,7 +334,13 @@ LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_PAINT: {
         if (!running) break;
+        // Only the invalid part is drawn: the back buffer outside it is never copied to the window, which
+        // already shows the same picture there.
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        if (update && GetUpdateRgn(w, update, FALSE) > NULLREGION) SelectClipRgn(memoryContext, update);
         render(memoryContext);
+        SelectClipRgn(memoryContext, nullptr);
+        if (update) DeleteObject(update);
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
         BitBlt(dc, 0, 0, client.right, client.bottom, memoryContext, 0, 0, SRCCOPY);
@@ -323,17 +362,32 @@ LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
             PostMessageA(w, WM_CLOSE, 0, 0);
             return 0;
         }
-        if (running) command(id);
+        if (running) {
+            command(id);
+            planTicks();
+        }
         break;
     }
     case WM_TIMER:
         if (wparam == GAME_TIMER_ID && desc_.timer_delivery == GAME_TIMER_MESSAGE) timerTick(GetMessageTime());
         return 0;
+    case WM_TIMECHANGE:
+        // A wait ends at once when the clock is set; a tick that something counts comes at its period.
+        if (running && !countsTicks()) timerTick(GetTickCount());
+        break;
     case WM_LBUTTONDOWN:
-        if (running && leftButton(lparam)) return 0;
+        if (running) {
+            const bool handled = leftButton(lparam);
+            planTicks();  // a press that starts something ticks at the period from now on
+            if (handled) return 0;
+        }
         break;
     case WM_MOUSEMOVE:
-        if (running && mouseMove(lparam)) return 0;
+        if (running) {
+            const bool handled = mouseMove(lparam);
+            planTicks();
+            if (handled) return 0;
+        }
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anchor.h"
+#include "change.h"
 
 enum {
     GAME_TIMER_ID = 1,
@@ -32,7 +33,7 @@ struct GameWindowDesc {
     int client_width;           // the client size asked for; AdjustWindowRect widens it with a menu bar
     int client_height;
     int class_menu;             // menu resource of the class (the menu bar), 0 for none
-    UINT timer_period;          // ms
+    UINT timer_period;          // ms, while anything the game shows is counted in ticks
     GameTimerDelivery timer_delivery;
     int image_count;            // bitmaps 121 .. 121 + image_count - 1
     int exit_command;           // the WM_COMMAND that closes the window
@@ -57,7 +58,8 @@ void free_image(ImageEntry& image);
 // which the shutdown step calls, deletes it).
 // raster 0 means keyed, black transparent: two copies through the key mask (the same pixels as
 // TransparentBlt, which Wine makes some ten times slower; scaled, whole rows and columns are picked),
-// TransparentBlt for an image without a mask; otherwise StretchBlt with that operation.
+// TransparentBlt for an image without a mask; otherwise StretchBlt with that operation. A copy wholly
+// outside the target's clip box (the part of the window being repainted) is skipped.
 void blit_image(HDC target, const ImageEntry& image, int x, int y, int width, int height, int sx, int sy, int sw,
                 int sh, unsigned anchor, DWORD raster);
 void release_blit_context();
@@ -135,10 +137,19 @@ public:
     void stopSound() { stop_sound(instance); }
     const GameWindowDesc& desc() const { return desc_; }
 
-    // Timer 1 fired: the program's tick, only while running.
+    // Timer 1 fired: the program's tick, only while running; then the timer is armed for the next one.
     void timerTick(DWORD now) {
-        if (running) tick(now);
+        if (!running) return;
+        tick(now);
+        planTicks();
     }
+    // Invalidates what a step changed (never erasing) and, when asked, paints it at once. Nothing
+    // changed: nothing is invalidated or painted.
+    void show(const gameapp::Change& change, bool paint_now);
+    // Arms timer 1 for the next tick: the program's period while countsTicks(), else the longest wait
+    // (nothing the game shows changes by itself; the input that starts something arms the period again).
+    void planTicks();
+    UINT armedPeriod() const { return armed_; }
 
     // Hooks, called on the window's thread.
     virtual void seedRandom() {}                 // after attach and centre, before the images
@@ -150,6 +161,11 @@ public:
     virtual void command(int) {}                 // while running, any command but the exit one
     virtual bool contextMenuShown() { return false; }  // while running: whether menu 119 is offered
     virtual void prepareContextMenu(HMENU) {}    // the loaded menu, before its first popup is shown
+    // Whether anything the game shows is counted in ticks (an animation, a count, a blink); while not,
+    // the screen stands still until input.
+    virtual bool countsTicks() { return true; }
+    // SetTimer of timer 1 with this period and the program's delivery (the same id replaces the timer).
+    virtual void armTimer(UINT period);
 
 private:
     static void CALLBACK timerCallback(HWND window, UINT message, UINT_PTR id, DWORD now);
@@ -157,6 +173,7 @@ private:
     void showContextMenu(HWND window, LPARAM lparam);
 
     GameWindowDesc desc_;
+    UINT armed_ = 0;  // the period timer 1 runs at, 0 while it is not set
 };
 
 // The entry function's work: construct the program's object, create, run, return the exit code.

@@ -21,14 +21,10 @@ void PulseGauge::apply(const Effect& e) {
         stopSound();
     else if (e.sound != SOUND_NONE)
         playSound(e.sound);
-    if (e.repaint == REPAINT_WHOLE) {
-        InvalidateRect(window, nullptr, FALSE);
-    } else if (e.repaint == REPAINT_READOUT) {
-        RECT r = {READOUT_BOX.left, READOUT_BOX.top, READOUT_BOX.right, READOUT_BOX.bottom};
-        InvalidateRect(window, &r, FALSE);
-    }
-    if (e.update_now) UpdateWindow(window);
+    show(e.change, e.update_now);
 }
+
+bool PulseGauge::countsTicks() { return counts_ticks(game); }
 
 void PulseGauge::tick(DWORD now) { apply(game_tick(game, now)); }
 
@@ -57,24 +53,13 @@ void draw_sprite(HDC target, const std::vector<ImageEntry>& images, const DrawOp
 }
 
 void PulseGauge::render(HDC target) {
-    // The back buffer holds the last frame everywhere the window shows it, and only the invalid part of
-    // the window changes (while the clock runs, the readout alone): drawing is clipped to that part.
-    RECT update;
-    const bool part = target == memoryContext && GetUpdateRect(window, &update, FALSE) &&
-                      (update.left > 0 || update.top > 0 || update.right < client.right || update.bottom < client.bottom);
-    if (part) IntersectClipRect(target, update.left, update.top, update.right, update.bottom);
+    // Drawn into the part of the target being repainted (the window's invalid part); a sprite wholly
+    // outside it costs nothing.
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     RECT all = {0, 0, client.right, client.bottom};
     FillRect(target, &all, black);
     DeleteObject(black);
     FramePlan plan;
     plan_frame(game, plan);
-    for (int k = 0; k < plan.count; ++k) {
-        const DrawOp& op = plan.op[k];
-        if (part && (op.x >= update.right || op.y >= update.bottom || op.x + op.w <= update.left ||
-                     op.y + op.h <= update.top))
-            continue;  // wholly outside the part being drawn
-        draw_sprite(target, images, op);
-    }
-    if (part) SelectClipRgn(target, nullptr);
+    for (int k = 0; k < plan.count; ++k) draw_sprite(target, images, plan.op[k]);
 }

@@ -23,6 +23,7 @@ public:
     bool leftButton(LPARAM lparam) override;
     bool mouseMove(LPARAM lparam) override;
     bool contextMenuShown() override { return true; }
+    bool countsTicks() override;
 
     // Plays, invalidates and paints what a step of the game asked for.
     void apply(const pulsegauge::Effect& effect);

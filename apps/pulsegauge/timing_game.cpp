@@ -12,6 +12,9 @@ const Rect BUTTONS[BUTTON_COUNT] = {{61, 112, 64, 36}, {131, 112, 64, 36}, {201,
 
 const Box READOUT_BOX = {238, 10, 308, 18};
 
+// The 128-row strips at y 35, across the 320-pixel client area.
+const Box WAVE_BAND = {0, 35, 320, 35 + 128};
+
 namespace {
 
 const double PI = 3.14159265358979323846;
@@ -34,7 +37,7 @@ void reset(Game& g, std::uint32_t now, int x, int y) {
     hover_update(g, x, y);
 }
 
-Effect whole(int sound) { return Effect{sound, REPAINT_WHOLE, false, true}; }
+Effect whole(int sound) { return Effect{sound, gameapp::Change::everything(), false, true}; }
 
 void result_step(Game& g, Effect& e) {
     ++g.counter;
@@ -68,7 +71,7 @@ void result_step(Game& g, Effect& e) {
         g.shown_rate = g.score * u;
         g.shown_hundredths = rate_hundredths(g.score, g.counter - FIRST_PHASE_END);
     }
-    e.repaint = REPAINT_WHOLE;
+    e.change = gameapp::Change::of(WAVE_BAND);
     e.update_now = true;
 }
 
@@ -147,15 +150,15 @@ Effect game_click(Game& g, std::uint32_t now, int x, int y) {
             reset(g, now, x, y);
         return whole(SOUND_STOP);
     }
-    return Effect{SOUND_NONE, REPAINT_NONE, false, false};
+    return Effect{SOUND_NONE, gameapp::Change::nothing(), false, false};
 }
 
 Effect game_tick(Game& g, std::uint32_t tick_time) {
-    Effect e{SOUND_NONE, REPAINT_NONE, false, false};
+    Effect e{SOUND_NONE, gameapp::Change::nothing(), false, false};
     switch (g.state) {
     case ST_TIMING:
         g.last_tick_time = tick_time;
-        e.repaint = REPAINT_READOUT;
+        e.change = gameapp::Change::of(READOUT_BOX);
         e.update_now = true;
         break;
     case ST_RESULT:
@@ -165,6 +168,10 @@ Effect game_tick(Game& g, std::uint32_t tick_time) {
         break;
     }
     return e;
+}
+
+bool counts_ticks(const Game& g) {
+    return g.state == ST_TIMING || (g.state == ST_RESULT && g.counter < FINAL_TICK);
 }
 
 }  // namespace pulsegauge

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "change.h"
+
 namespace pulsegauge {
 
 enum GameState { ST_CHOOSE, ST_READY, ST_TIMING, ST_RESULT, STATE_COUNT };
@@ -45,11 +47,12 @@ struct Rect {
 // Hit rectangles of the three buttons (the button images are drawn at the same places). Both edges
 // count as inside: x from x to x + w, y from y to y + h.
 extern const Rect BUTTONS[BUTTON_COUNT];
+using Box = gameapp::Box;
 // What the display repaints on each tick of the timing state: the chronometer readout.
-struct Box {
-    int left, top, right, bottom;
-};
 extern const Box READOUT_BOX;
+// What changes on each tick of the result animation: the band of the wave strips, with the percentage
+// readout inside it.
+extern const Box WAVE_BAND;
 
 struct Game {
     int state;
@@ -66,14 +69,12 @@ struct Game {
     float wave1, wave2, wave3;  // horizontal offsets of the three strips, pixels
 };
 
-enum Repaint { REPAINT_NONE, REPAINT_READOUT, REPAINT_WHOLE };
-
 // What a step asks of the window.
 struct Effect {
-    int sound;        // Sound: SOUND_NONE, SOUND_STOP or a resource to play
-    Repaint repaint;  // what to invalidate (never erasing)
-    bool update_now;  // paint at once (UpdateWindow)
-    bool consumed;    // a click: the game took it (otherwise the press drags the window)
+    int sound;               // Sound: SOUND_NONE, SOUND_STOP or a resource to play
+    gameapp::Change change;  // what to invalidate (never erasing)
+    bool update_now;         // paint at once (UpdateWindow)
+    bool consumed;           // a click: the game took it (otherwise the press drags the window)
 };
 
 // The fields as a new window starts them; now is the system time in ms.
@@ -89,6 +90,10 @@ Effect game_click(Game& g, std::uint32_t now, int x, int y);
 
 // One timer tick, given the system time the timer reports.
 Effect game_tick(Game& g, std::uint32_t tick_time);
+
+// Whether anything the game shows is counted in ticks: the running clock's readout and the result
+// animation up to its final picture. The choose and ready screens and the final picture stand still.
+bool counts_ticks(const Game& g);
 
 // The rate the readout shows on tick k of the second phase, in hundredths of a percent: score x g with
 // g = min(k / 30, score / 100), cut to the hundredth below, a rate that is a whole hundredth showing as

@@ -75,6 +75,57 @@ Rect cell_rect(int column, int row) {
                 BOARD_TOP + CELL + CELL * row};
 }
 
+const int LABEL_SIZE[3][2] = {{124, 42}, {121, 42}, {134, 25}};
+
+namespace {
+
+const Rect CLIENT = {0, 0, CLIENT_W, CLIENT_H};
+// The board with the grid, whose last lines run along x = 272 and y = 272.
+const Rect BOARD_AND_GRID = {BOARD_LEFT, BOARD_TOP, BOARD_END + 1, BOARD_END + 1};
+
+Rect label_box(const Label& l) {
+    if (l.image < IMG_START) return Rect{0, 0, 0, 0};
+    const int* size = LABEL_SIZE[l.image - IMG_START];
+    return gameapp::clipped(Rect{l.x, l.y, l.x + size[0], l.y + size[1]}, CLIENT);
+}
+
+}  // namespace
+
+Look look_of(const Puzzle& p) {
+    Look l = {};
+    l.stage = p.stage;
+    l.hint_picture = hint_picture_shown(p);
+    l.grid = grid_shown(p);
+    for (int i = 0; i < TILE_COUNT; ++i) {
+        l.drawn[i] = tile_drawn(p, i);
+        l.x[i] = l.drawn[i] ? BOARD_LEFT + CELL * p.tiles[i].column + p.tiles[i].offset_x : 0;
+        l.y[i] = l.drawn[i] ? BOARD_TOP + CELL * p.tiles[i].row + p.tiles[i].offset_y : 0;
+    }
+    l.label = label_of(p);
+    return l;
+}
+
+gameapp::Change change_between(const Look& a, const Look& b) {
+    gameapp::Change c;
+    if (a.stage != b.stage) return gameapp::Change::everything();
+    if (a.hint_picture != b.hint_picture || a.grid != b.grid) {
+        c.add(BOARD_AND_GRID);
+    } else if (!b.hint_picture) {
+        for (int i = 0; i < TILE_COUNT; ++i) {
+            if (a.drawn[i] == b.drawn[i] && (!a.drawn[i] || (a.x[i] == b.x[i] && a.y[i] == b.y[i]))) continue;
+            if (a.drawn[i]) c.add(Rect{a.x[i], a.y[i], a.x[i] + CELL, a.y[i] + CELL});
+            if (b.drawn[i]) c.add(Rect{b.x[i], b.y[i], b.x[i] + CELL, b.y[i] + CELL});
+        }
+    }
+    if (a.label.image != b.label.image || a.label.x != b.label.x || a.label.y != b.label.y) {
+        c.add(label_box(a.label));
+        c.add(label_box(b.label));
+    }
+    return c;
+}
+
+bool counts_ticks(const Puzzle& p) { return !(p.state == ST_PLAY && p.counter == 0); }
+
 static void step_slide(Puzzle& p, Request& r) {
     int m = p.moving_tile, h = p.hole_tile;
     if (m < 0) {  // nothing to slide
@@ -87,9 +138,6 @@ static void step_slide(Puzzle& p, Request& r) {
     int k = SLIDE_TICKS - p.counter;  // 1 .. 8
     moving.offset_x = (hole.column - moving.column) * CELL * k / SLIDE_TICKS;
     moving.offset_y = (hole.row - moving.row) * CELL * k / SLIDE_TICKS;
-    r.cells = 2;
-    r.cell[0] = cell_rect(moving.column, moving.row);
-    r.cell[1] = cell_rect(hole.column, hole.row);
     if (p.counter == 0) {
         std::swap(moving.column, hole.column);
         std::swap(moving.row, hole.row);
@@ -98,7 +146,6 @@ static void step_slide(Puzzle& p, Request& r) {
         if (solved(p)) {
             p.state = ST_COMPLETE;
             p.counter = 0;
-            r.invalidate_all = true;
         }
     }
     r.update_now = true;
@@ -106,6 +153,7 @@ static void step_slide(Puzzle& p, Request& r) {
 
 Request puzzle_tick(Puzzle& p, RandomFn random) {
     Request r = {};
+    const Look before = look_of(p);
     switch (p.state) {
     case ST_TITLE:
         p.counter += 1;
@@ -115,19 +163,14 @@ Request puzzle_tick(Puzzle& p, RandomFn random) {
             p.state = ST_SHUFFLE;
             p.counter = 0;
         }
-        r.invalidate_all = true;
         break;
     case ST_SHUFFLE: {
         int c = p.counter;
         p.counter += 1;
-        if (c % SHUFFLE_EVERY == 0) {
-            shuffle_board(p, random);
-            r.invalidate_all = true;
-        }
+        if (c % SHUFFLE_EVERY == 0) shuffle_board(p, random);
         if (p.counter > SHUFFLE_TICKS) {
             p.state = ST_PLAY;
             p.counter = 0;
-            r.invalidate_all = true;
         }
         r.update_now = true;
         break;
@@ -138,10 +181,7 @@ Request puzzle_tick(Puzzle& p, RandomFn random) {
     case ST_HINT:
         if (p.counter >= 1) {
             p.counter -= 1;
-            if (p.counter == 0) {
-                p.state = ST_PLAY;
-                r.invalidate_all = true;
-            }
+            if (p.counter == 0) p.state = ST_PLAY;
         }
         break;
     case ST_COMPLETE:
@@ -152,7 +192,6 @@ Request puzzle_tick(Puzzle& p, RandomFn random) {
             p.state = ST_LABEL_OFF;
             p.counter = 0;
         }
-        r.invalidate_all = true;
         break;
     case ST_LABEL_OFF:
     case ST_LABEL_ON: {
@@ -161,13 +200,13 @@ Request puzzle_tick(Puzzle& p, RandomFn random) {
         if (c >= BLINK_TICKS - 1) {
             p.state = p.state == ST_LABEL_OFF ? ST_LABEL_ON : ST_LABEL_OFF;
             p.counter = 0;
-            r.invalidate_all = true;
         }
         break;
     }
     default:
         break;
     }
+    r.change = change_between(before, look_of(p));
     return r;
 }
 
@@ -194,7 +233,7 @@ Request puzzle_click(Puzzle& p, int x, int y) {
     } else if (p.state == ST_COMPLETE || p.state == ST_LABEL_OFF || p.state == ST_LABEL_ON) {
         p.stage = (p.stage + 1) % STAGE_COUNT;
         restart(p);
-        r.invalidate_all = true;
+        r.change = gameapp::Change::everything();
     }
     return r;
 }
@@ -204,7 +243,7 @@ bool puzzle_command(Puzzle& p, int command, Request& r) {
     if (command >= CMD_STAGE_1 && command <= CMD_STAGE_5) {
         p.stage = command - CMD_STAGE_1;
         restart(p);
-        r.invalidate_all = true;
+        r.change = gameapp::Change::everything();
         return true;
     }
     if (command == CMD_HINT) {
@@ -213,7 +252,7 @@ bool puzzle_command(Puzzle& p, int command, Request& r) {
             p.state = ST_HINT;
             p.counter = HINT_TICKS;
             p.hints_left -= 1;
-            r.invalidate_all = true;
+            r.change = gameapp::Change::everything();
         }
         return true;
     }

@@ -1,8 +1,10 @@
 // tileslide's game: the fifteen-tile board, its seven states stepped once per 10 ms tick, the shuffle, the
 // slide, the click and command rules and what each frame shows. Plain C++: every step returns what it
-// wants of the window (the sound to play, what to invalidate, whether to paint at once) and the Win32
-// side does it.
+// wants of the window (the sound to play, what changed in the picture, whether to paint at once) and the
+// Win32 side does it.
 #pragma once
+
+#include "change.h"
 
 namespace tileslide {
 
@@ -72,9 +74,7 @@ struct HomeRect {
 };
 extern const HomeRect HOME[TILE_COUNT];
 
-struct Rect {
-    int left, top, right, bottom;
-};
+using Rect = gameapp::Box;
 
 struct Puzzle {
     Tile tiles[TILE_COUNT];   // index i shows picture piece i
@@ -89,9 +89,7 @@ struct Puzzle {
 // What a step asks of the window.
 struct Request {
     int sound;                // SOUND_NONE or the WAVE to play
-    bool invalidate_all;      // the whole window, without erasing
-    int cells;                // cell rectangles to invalidate (0 or 2)
-    Rect cell[2];
+    gameapp::Change change;   // what to invalidate, without erasing
     bool update_now;          // paint at once (UpdateWindow)
 };
 
@@ -104,12 +102,16 @@ void board_reset(Puzzle& p);
 // The title state of the current stage, with three hints and a solved board.
 void restart(Puzzle& p);
 
-// One 10 ms tick.
+// One 10 ms tick. Its change is exactly what differs between the frames before and after it.
 Request puzzle_tick(Puzzle& p, RandomFn random);
-// A left-button press at client point (x, y).
+// A left-button press at client point (x, y). A press after completion repaints the whole window.
 Request puzzle_click(Puzzle& p, int x, int y);
-// A menu command while the program runs; returns true when the command is one of the game's.
+// A menu command while the program runs; returns true when the command is one of the game's. A stage
+// command and the hint repaint the whole window.
 bool puzzle_command(Puzzle& p, int command, Request& request);
+// Whether anything the game shows is counted in ticks: every state but play with no tile sliding, where
+// the board stands still until a click.
+bool counts_ticks(const Puzzle& p);
 
 // One rearrangement of the shuffle: 16 draws as sort keys, the records sorted by key, the hole tile 15,
 // and the arrangement made solvable (two tiles other than the hole swap places when it is not).
@@ -139,5 +141,21 @@ struct Label {
 Label label_of(const Puzzle& p);
 // The picture image of the current stage.
 inline int stage_image(const Puzzle& p) { return IMG_STAGE_1 + p.stage; }
+
+// Sizes of the label images (127, 128, 129), for the part of the window a label covers.
+extern const int LABEL_SIZE[3][2];
+// What a frame shows, piece by piece, as the render draws it.
+struct Look {
+    int stage;
+    bool hint_picture;
+    bool grid;
+    bool drawn[TILE_COUNT];
+    int x[TILE_COUNT], y[TILE_COUNT];  // where tile i is drawn
+    Label label;
+};
+Look look_of(const Puzzle& p);
+// The client pixels that differ between two frames: a moved tile's old and new place, a label's, the
+// board when the grid or the hint picture comes or goes, the whole window for another stage.
+gameapp::Change change_between(const Look& shown, const Look& next);
 
 }  // namespace tileslide

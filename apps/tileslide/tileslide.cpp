@@ -17,13 +17,10 @@ void TileSlide::initialState() { puzzle_start(game); }
 
 void TileSlide::apply(const Request& r) {
     if (r.sound) playSound(r.sound);
-    if (r.invalidate_all) InvalidateRect(window, nullptr, FALSE);
-    for (int k = 0; k < r.cells; ++k) {
-        RECT cell = {r.cell[k].left, r.cell[k].top, r.cell[k].right, r.cell[k].bottom};
-        InvalidateRect(window, &cell, FALSE);
-    }
-    if (r.update_now) UpdateWindow(window);
+    show(r.change, r.update_now);
 }
+
+bool TileSlide::countsTicks() { return counts_ticks(game); }
 
 void TileSlide::tick(DWORD) { apply(puzzle_tick(game, next_random)); }
 

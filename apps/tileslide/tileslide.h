@@ -21,6 +21,7 @@ public:
     void command(int id) override;
     bool contextMenuShown() override;
     void prepareContextMenu(HMENU menu) override;
+    bool countsTicks() override;
 
     // Plays, invalidates and paints what a step of the game asked for.
     void apply(const tileslide::Request& request);

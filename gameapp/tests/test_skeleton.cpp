@@ -1,6 +1,7 @@
 // The game skeleton driven through real windows: the property that ties a window to its object, what
 // reaches the object before it is attached, the running flag, centring, the keys that close, the timer
-// callback, the creation failure box, and the image helpers drawing into 32-bit canvases.
+// callback, the wait of a still screen and the input that ends it, a paint of only what changed, the
+// creation failure box, and the image helpers drawing into 32-bit canvases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,14 +40,31 @@ public:
     void tick(DWORD now) override {
         ++ticks;
         last_now = now;
+        if (stills_after_tick) counting = false;
     }
+    COLORREF colour = RGB(0, 0, 0);
     void render(HDC target) override {
         ++renders;
-        PatBlt(target, 0, 0, client.right, client.bottom, BLACKNESS);
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT all = {0, 0, client.right, client.bottom};
+        FillRect(target, &all, brush);
+        DeleteObject(brush);
     }
     void command(int) override { ++commands; }
     bool menu_offered = true;
     bool contextMenuShown() override { return menu_offered; }
+    // Whether something shown counts ticks; a press starts counting, a tick may end it.
+    bool counting = true, stills_after_tick = false;
+    bool countsTicks() override { return counting; }
+    bool leftButton(LPARAM) override {
+        counting = true;
+        return true;
+    }
+    std::vector<UINT> periods;  // every period timer 1 was armed with
+    void armTimer(UINT period) override {
+        periods.push_back(period);
+        _appMain::armTimer(period);
+    }
 
     bool saw(UINT m) const {
         for (const Seen& s : seen)
@@ -251,6 +269,86 @@ TEST(Skeleton, TimerTicksArriveByMessageOrThroughTheCallback) {
         DestroyWindow(p.window);
         drain();
     }
+}
+
+TEST(Skeleton, AStillScreenWaitsASecondAndAPressTicksAtThePeriodAtOnce) {
+    Probe p(desc_of(WS_POPUP, 100, 100));
+    p.counting = false;
+    ASSERT_EQ(p.create(module(), "Skeleton Wait"), 1);
+    EXPECT_EQ(p.periods, (std::vector<UINT>{1000})) << "a still screen at creation";
+    // A press that starts something: the 10 ms period from that message on, and real ticks at it.
+    SendMessageA(p.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(p.periods, (std::vector<UINT>{1000, 10}));
+    EXPECT_TRUE(testkit::wait_for([&] {
+        testkit::pump(10);
+        return p.ticks >= 3;
+    }, 3000)) << p.ticks << " ticks";
+    // Ticks that change nothing do not set the timer again; the tick that ends the count waits again.
+    EXPECT_EQ(p.periods, (std::vector<UINT>{1000, 10}));
+    p.stills_after_tick = true;
+    const int before = p.ticks;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        testkit::pump(10);
+        return p.ticks > before;
+    }, 3000));
+    EXPECT_EQ(p.periods, (std::vector<UINT>{1000, 10, 1000}));
+    EXPECT_EQ(p.armedPeriod(), 1000u);
+    DestroyWindow(p.window);
+    drain();
+}
+
+TEST(Skeleton, ASetClockEndsAWaitAtOnceButAddsNoTickToACount) {
+    Probe p(desc_of(WS_POPUP, 100, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Time Change"), 1);
+    struct Case {
+        bool counting;
+        int ticks;  // what WM_TIMECHANGE adds
+    } const cases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : cases) {
+        p.counting = c.counting;
+        p.planTicks();
+        const int before = p.ticks;
+        SendMessageA(p.window, WM_TIMECHANGE, 0, 0);
+        EXPECT_EQ(p.ticks - before, c.ticks) << "counting " << c.counting;
+    }
+    DestroyWindow(p.window);
+    drain();
+}
+
+TEST(Skeleton, AChangePaintsOnlyItsBoxesAndNothingPaintsNothing) {
+    Probe p(desc_of(WS_POPUP, 100, 60));
+    ASSERT_EQ(p.create(module(), "Skeleton Change"), 1);
+    KillTimer(p.window, GAME_TIMER_ID);
+    UpdateWindow(p.window);
+    const COLORREF old_colour = RGB(0, 0, 0), new_colour = RGB(200, 40, 10);
+    auto shown = [&](int x, int y) {
+        HDC dc = GetDC(p.window);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(p.window, dc);
+        return c;
+    };
+    p.colour = new_colour;
+    const int renders = p.renders;
+    p.show(gameapp::Change::nothing(), true);
+    EXPECT_EQ(p.renders, renders) << "nothing changed, yet it painted";
+    gameapp::Change c;
+    c.add(gameapp::Box{10, 10, 30, 20});
+    c.add(gameapp::Box{50, 40, 60, 50});
+    p.show(c, true);
+    EXPECT_EQ(p.renders, renders + 1) << "not painted at once";
+    struct Point {
+        int x, y;
+        bool changed;
+    } const points[] = {{10, 10, true}, {29, 19, true}, {55, 45, true}, {30, 15, false}, {9, 15, false},
+                        {40, 30, false}, {60, 45, false}, {0, 0, false}};
+    for (const Point& pt : points) {
+        const COLORREF want = pt.changed ? new_colour : old_colour;
+        EXPECT_EQ(shown(pt.x, pt.y), want) << "window at " << pt.x << ", " << pt.y;
+        // The frame was drawn into the back buffer only where it changed.
+        EXPECT_EQ(GetPixel(p.memoryContext, pt.x, pt.y), want) << "back buffer at " << pt.x << ", " << pt.y;
+    }
+    DestroyWindow(p.window);
+    drain();
 }
 
 namespace {

@@ -35,12 +35,13 @@ double time_paints(PulseGauge& app, const Screen& s, int paints) {
 
 }  // namespace
 
-// The result animation, restarted whenever it has shown its final picture.
+// The moving part of the result animation (its 60 ticks after the music's), restarted whenever it has
+// shown its final picture, without playing the music again.
 class Replay : public PulseGauge {
 public:
     void tick(DWORD now) override {
-        if (game.state == ST_RESULT && game.counter >= FINAL_TICK) game.counter = 0;
         PulseGauge::tick(now);
+        if (game.state == ST_RESULT && game.counter >= FINAL_TICK) game.counter = MUSIC_TICK;
     }
 };
 
@@ -51,7 +52,9 @@ int run_screen(const char* screen) {
     g.target = 10000;
     g.score = 90;
     g.state = std::strcmp(screen, "result") == 0 ? ST_RESULT : ST_TIMING;
-    InvalidateRect(app.window, nullptr, FALSE);
+    g.counter = g.state == ST_RESULT ? MUSIC_TICK : 0;
+    app.show(gameapp::Change::everything(), false);
+    app.planTicks();
     return app.run();
 }
 

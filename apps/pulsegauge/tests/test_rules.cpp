@@ -38,6 +38,18 @@ Game finished(float score) {
     return g;
 }
 
+// What a step repaints, as the tables name it: the chronometer readout (238, 10 to 308, 18), the band of
+// the 128-row wave strips at y 35 across the 320-pixel window, or the whole window.
+enum Repaint { REPAINT_NONE, REPAINT_READOUT, REPAINT_WAVES, REPAINT_WHOLE, REPAINT_OTHER };
+Repaint repaint_of(const gameapp::Change& c) {
+    if (c.whole()) return REPAINT_WHOLE;
+    if (c.empty()) return REPAINT_NONE;
+    if (c.count() != 1) return REPAINT_OTHER;
+    if (c.box(0) == Box{238, 10, 308, 18}) return REPAINT_READOUT;
+    if (c.box(0) == Box{0, 35, 320, 163}) return REPAINT_WAVES;
+    return REPAINT_OTHER;
+}
+
 // Ticks the result state up to this counter.
 void tick_to(Game& g, int counter) {
     while (g.counter < counter) game_tick(g, 0);
@@ -180,7 +192,7 @@ TEST(PulsegaugeClick, ChoosingATimeMovesToReady) {
         const Effect e = game_click(g, T0, 5, 5);  // the press position itself is not tested
         EXPECT_TRUE(e.consumed);
         EXPECT_EQ(e.sound, SOUND_CHOSEN);
-        EXPECT_EQ(e.repaint, REPAINT_WHOLE);
+        EXPECT_EQ(repaint_of(e.change), REPAINT_WHOLE);
         EXPECT_EQ(g.state, ST_READY);
         EXPECT_EQ(g.target, (b + 1) * 5000);
         EXPECT_EQ(g.counter, 0);
@@ -192,7 +204,7 @@ TEST(PulsegaugeClick, PressesAwayFromTheOfferedButtonAreNotConsumed) {
     Effect e = game_click(g, T0, CX[1], CY);  // the pointer never moved onto the button
     EXPECT_FALSE(e.consumed);
     EXPECT_EQ(e.sound, SOUND_NONE);
-    EXPECT_EQ(e.repaint, REPAINT_NONE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_NONE);
     EXPECT_EQ(g.state, ST_CHOOSE);
 
     hover_update(g, CX[1], CY);
@@ -234,7 +246,7 @@ TEST(PulsegaugeClick, StopWithoutMovingOffStart) {
     const Effect e = game_click(g, T0 + 1000 + 9000, CX[1], CY);
     EXPECT_TRUE(e.consumed);
     EXPECT_EQ(e.sound, SOUND_STOPPED);
-    EXPECT_EQ(e.repaint, REPAINT_WHOLE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_WHOLE);
     EXPECT_EQ(g.state, ST_RESULT);
     EXPECT_EQ(g.counter, 0);
     EXPECT_EQ(g.stop_time, T0 + 10000);
@@ -248,12 +260,12 @@ TEST(PulsegaugeClick, ResultClickSkipsToTheFinalPictureThenStartsOver) {
     Effect e = game_click(g, T0 + 5000, CX[2], CY);
     EXPECT_TRUE(e.consumed);
     EXPECT_EQ(e.sound, SOUND_STOP);
-    EXPECT_EQ(e.repaint, REPAINT_WHOLE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_WHOLE);
     EXPECT_EQ(g.state, ST_RESULT);
     EXPECT_EQ(g.counter, FINAL_TICK - 1);
     e = game_tick(g, 0);  // the next tick shows the final picture
     EXPECT_EQ(g.counter, FINAL_TICK);
-    EXPECT_EQ(e.repaint, REPAINT_WHOLE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_WAVES);
     EXPECT_NEAR(g.shown_rate, 81.0f, 1e-4);
 
     // After the animation a click returns to choose, the hover taken from where the pointer is.
@@ -284,15 +296,15 @@ TEST(PulsegaugeClick, ResultClicksAreConsumedAnywhere) {
 TEST(PulsegaugeTick, OnlyTheTimingStateRecordsTheTickAndRepaintsTheReadout) {
     Game g = choosing(CX[1], CY);
     Effect e = game_tick(g, 111);
-    EXPECT_EQ(e.repaint, REPAINT_NONE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_NONE);
     EXPECT_EQ(g.last_tick_time, 0u);
     game_click(g, T0, CX[1], CY);
     e = game_tick(g, 222);
-    EXPECT_EQ(e.repaint, REPAINT_NONE);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_NONE);
     EXPECT_EQ(g.last_tick_time, 0u);
     game_click(g, T0, CX[1], CY);
     e = game_tick(g, 333);
-    EXPECT_EQ(e.repaint, REPAINT_READOUT);
+    EXPECT_EQ(repaint_of(e.change), REPAINT_READOUT);
     EXPECT_TRUE(e.update_now);
     EXPECT_EQ(e.sound, SOUND_NONE);
     EXPECT_EQ(g.last_tick_time, 333u);
@@ -318,11 +330,11 @@ TEST(PulsegaugeAnimation, ValuesAtTheTurningPointsForFourScores) {
         } rows[] = {
             {9, SOUND_NONE, REPAINT_NONE, 0, 0, 0},
             {10, SOUND_RESULT_MUSIC, REPAINT_NONE, 0, 0, 0},
-            {11, SOUND_NONE, REPAINT_WHOLE, 160.0 / 30, 20 * std::sin(12 * PI / 180), 0},
-            {40, SOUND_NONE, REPAINT_WHOLE, 160, 0, 0},
-            {41, SOUND_NONE, REPAINT_WHOLE, 160 - 80 * std::min(1 / 30.0, g70),
+            {11, SOUND_NONE, REPAINT_WAVES, 160.0 / 30, 20 * std::sin(12 * PI / 180), 0},
+            {40, SOUND_NONE, REPAINT_WAVES, 160, 0, 0},
+            {41, SOUND_NONE, REPAINT_WAVES, 160 - 80 * std::min(1 / 30.0, g70),
              20 * std::sin(3.6 * std::min(1 / 30.0, g70) * 100 * PI / 180), score * std::min(1 / 30.0, g70)},
-            {70, SOUND_NONE, REPAINT_WHOLE, 160 - 0.8 * score, 20 * std::sin(3.6 * score * PI / 180),
+            {70, SOUND_NONE, REPAINT_WAVES, 160 - 0.8 * score, 20 * std::sin(3.6 * score * PI / 180),
              score * score / 100.0},
             {71, SOUND_NONE, REPAINT_NONE, 160 - 0.8 * score, 20 * std::sin(3.6 * score * PI / 180),
              score * score / 100.0},
@@ -337,12 +349,61 @@ TEST(PulsegaugeAnimation, ValuesAtTheTurningPointsForFourScores) {
             SCOPED_TRACE(testing::Message() << "tick " << r.counter);
             EXPECT_EQ(g.counter, std::min(r.counter, 70));
             EXPECT_EQ(e.sound, r.sound);
-            EXPECT_EQ(e.repaint, r.repaint);
-            EXPECT_EQ(e.update_now, r.repaint == REPAINT_WHOLE);
+            EXPECT_EQ(repaint_of(e.change), r.repaint);
+            EXPECT_EQ(e.update_now, r.repaint == REPAINT_WAVES);
             EXPECT_NEAR(g.wave1, r.w1, 1e-3);
             EXPECT_EQ(g.wave3, g.wave1);
             EXPECT_NEAR(g.wave2, r.w2, 1e-3);
             EXPECT_NEAR(g.shown_rate, r.rate, 1e-3);
+        }
+    }
+}
+
+TEST(PulsegaugeTick, TheScreenStandsStillInChooseReadyAndOnTheFinalPicture) {
+    // Only the running clock and the result animation up to its final picture are counted in ticks.
+    Game g = choosing(CX[1], CY);
+    EXPECT_FALSE(counts_ticks(g)) << "choose";
+    game_click(g, T0, CX[1], CY);
+    EXPECT_FALSE(counts_ticks(g)) << "ready";
+    game_click(g, T0 + 10, CX[1], CY);
+    EXPECT_TRUE(counts_ticks(g)) << "timing";
+    game_click(g, T0 + 20, CX[1], CY);
+    for (int counter = 0; counter < FINAL_TICK; ++counter) {
+        ASSERT_EQ(g.counter, counter);
+        EXPECT_TRUE(counts_ticks(g)) << "result, tick " << counter;
+        game_tick(g, 0);
+    }
+    EXPECT_FALSE(counts_ticks(g)) << "the final picture";
+    EXPECT_EQ(repaint_of(game_tick(g, 0).change), REPAINT_NONE);
+    EXPECT_FALSE(counts_ticks(g)) << "the final picture, a tick later";
+    // A click during the animation skips to the tick before the end, which still counts.
+    Game h = finished(50);
+    tick_to(h, 20);
+    game_click(h, T0, 5, 5);
+    EXPECT_TRUE(counts_ticks(h));
+    game_tick(h, 0);
+    EXPECT_FALSE(counts_ticks(h));
+    game_click(h, T0, 5, 5);
+    EXPECT_FALSE(counts_ticks(h)) << "back in choose";
+}
+
+TEST(PulsegaugeAnimation, EverythingTheAnimationMovesLiesInTheWaveBand) {
+    // The strips and the percentage change from tick to tick; clipped to the window, each lies within the
+    // band a result tick repaints: y 35 to 163, the whole width.
+    for (float score : {100.0f, 81.5f, 0.0f}) {
+        Game g = finished(score);
+        for (int counter = 0; counter <= FINAL_TICK; ++counter) {
+            tick_to(g, counter);
+            FramePlan plan;
+            plan_frame(g, plan);
+            for (int k = 0; k < plan.count; ++k) {
+                const DrawOp& op = plan.op[k];
+                if (!(op.row >= ROW_WAVE && op.row < ROW_WAVE + 3) && !(op.row >= ROW_LARGE_DIGIT && op.row <= ROW_PERCENT))
+                    continue;
+                const Box on = gameapp::clipped(Box{op.x, op.y, op.x + op.w, op.y + op.h}, Box{0, 0, 320, 240});
+                EXPECT_TRUE(on.top >= 35 && on.bottom <= 163 && on.left >= 0 && on.right <= 320)
+                    << "row " << op.row << " at " << op.x << ", " << op.y << ", score " << score << ", tick " << counter;
+            }
         }
     }
 }

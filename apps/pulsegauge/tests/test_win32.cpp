@@ -1,6 +1,7 @@
 // pulsegauge's Win32 side: the real window's frame in each state, drawn by its own render into a 32-bit
 // canvas and read back against a picture composed from the program's own bitmaps; what the timer and
-// the pointer invalidate; the resources the game names.
+// the pointer invalidate; a whole game driven through the window procedure, the window's own picture
+// after each step against the whole frame of its state; the resources the game names.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "picture.h"
 #include "robustness.h"
 #include "testkit.h"
+#include "tests/scripted_game.h"
 
 using namespace pulsegauge;
 
@@ -130,7 +132,7 @@ struct Want {
     return ::testing::AssertionSuccess();
 }
 
-class Probe : public PulseGauge {
+class Probe : public scripted::Scripted<PulseGauge> {  // the tests deliver the ticks themselves
 public:
     int renders = 0;
     RECT update = {};
@@ -152,9 +154,7 @@ protected:
             sheets.push_back(c ? Picture(*c) : Picture(1, 1));
         }
         app = new Probe;
-        if (app->create(GetModuleHandleA(nullptr), PULSEGAUGE_TITLE)) {
-            KillTimer(app->window, GAME_TIMER_ID);  // the tests step the game themselves
-        } else {
+        if (!app->create(GetModuleHandleA(nullptr), PULSEGAUGE_TITLE)) {
             delete app;
             app = nullptr;
         }
@@ -371,4 +371,74 @@ TEST_F(Pulsegauge, TenThousandFramesThroughEveryStateKeepNoGdiObject) {
     ASSERT_EQ(g().target, 15000);
     EXPECT_TRUE(same_picture(c, want().waves(-160, -80, 0).strip(ST_RESULT).chronometer(chrono_text(15, g().last_tick_time))
                                     .percentage("0.00%").overlay()));
+}
+
+TEST_F(Pulsegauge, EachScriptedStepLeavesTheWindowShowingTheWholeFrameOfItsState) {
+    // Games as the message loop drives them: pointer moves, presses and ticks, each painted before the
+    // next. After each row the window's own picture is the whole frame of the state, and the timer runs
+    // at 50 ms while the clock runs or the result animation moves, at the longest wait (1000 ms) while
+    // the choose, ready or final result screen stands still.
+    enum Action { MOVE, PRESS, TICKS, SCORE };
+    struct Step {
+        const char* what;
+        Action action;
+        int x, y;  // a client point, or the ticks or the score in x
+        int state;
+        UINT period;
+    } const steps[] = {
+        {"choose, nothing lit", MOVE, 10, 10, ST_CHOOSE, 1000},
+        {"choose, standing still", TICKS, 20, 0, ST_CHOOSE, 1000},
+        {"choose, 10 s lit", MOVE, 163, 130, ST_CHOOSE, 1000},
+        {"choose, 15 s lit", MOVE, 233, 130, ST_CHOOSE, 1000},
+        {"ready for 15 s", PRESS, 233, 130, ST_READY, 1000},
+        {"ready, start lit", MOVE, 163, 130, ST_READY, 1000},
+        {"ready, standing still", TICKS, 5, 0, ST_READY, 1000},
+        {"timing", PRESS, 163, 130, ST_TIMING, 50},
+        {"timing, the readout running", TICKS, 7, 0, ST_TIMING, 50},
+        {"timing, stop unlit", MOVE, 10, 200, ST_TIMING, 50},
+        {"timing, stop lit", MOVE, 163, 130, ST_TIMING, 50},
+        {"result", PRESS, 163, 130, ST_RESULT, 50},
+        {"result, scored 90", SCORE, 90, 0, ST_RESULT, 50},
+        {"result, before the music", TICKS, 9, 0, ST_RESULT, 50},
+        {"result, the music's tick", TICKS, 1, 0, ST_RESULT, 50},
+        {"result, first phase", TICKS, 12, 0, ST_RESULT, 50},
+        {"result, first phase over", TICKS, 18, 0, ST_RESULT, 50},
+        {"result, second phase", TICKS, 15, 0, ST_RESULT, 50},
+        {"result, the final picture", TICKS, 15, 0, ST_RESULT, 1000},
+        {"result, held", TICKS, 10, 0, ST_RESULT, 1000},
+        {"choose again, 15 s lit", PRESS, 233, 130, ST_CHOOSE, 1000},
+        {"ready for 10 s", PRESS, 163, 130, ST_READY, 1000},
+        {"timing from the same place", PRESS, 163, 130, ST_TIMING, 50},
+        {"stopped at once", PRESS, 163, 130, ST_RESULT, 50},
+        {"result, into the first phase", TICKS, 25, 0, ST_RESULT, 50},
+        {"result, skipped", PRESS, 300, 200, ST_RESULT, 50},
+        {"result, the final picture at once", TICKS, 1, 0, ST_RESULT, 1000},
+    };
+    game_init(g(), 0);
+    scripted::repaint_all(*app);
+    for (const Step& s : steps) {
+        switch (s.action) {
+        case MOVE: {
+            POINT at = {s.x, s.y};
+            ClientToScreen(app->window, &at);
+            SetCursorPos(at.x, at.y);
+            scripted::deliver(*app, WM_MOUSEMOVE, 0, MAKELPARAM(s.x, s.y));
+            break;
+        }
+        case PRESS:
+            scripted::press(*app, s.x, s.y);
+            break;
+        case TICKS:
+            scripted::ticks(*app, s.x);
+            break;
+        case SCORE:
+            g().score = static_cast<float>(s.x);  // shown from the second phase on
+            break;
+        }
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(g().state, s.state);
+        EXPECT_EQ(scripted::window_differs(*app), "");
+        EXPECT_EQ(app->armedPeriod(), s.period);
+    }
+    EXPECT_EQ(g().counter, FINAL_TICK);
 }

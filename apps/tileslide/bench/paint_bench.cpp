@@ -1,8 +1,8 @@
 // Times tileslide's paint of each screen as WM_PAINT does it (the whole frame into the back buffer, then
 // one copy to the window) and prints it as a share of the 10 ms timer period.
 //   tileslide_bench.exe [paints]
-// With "run title" or "run clear" it runs the program with that animation repeating for ever (the whole
-// window repainted on every tick, the heaviest the game gets), for tools/cpu-share.
+// With "run title" or "run clear" it runs the program with that animation repeating for ever (the
+// program's own repaints of the moving label), for tools/cpu-share.
 //   tileslide_bench.exe run title|clear
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,7 @@ public:
         board_reset(game);
         game.state = state_;
         game.counter = 1;  // past the tick that plays the state's sound: the paint is what is measured
+        show(gameapp::Change::everything(), false);
     }
 
 private:

@@ -1,6 +1,7 @@
 // tileslide's real window and paint code: every state's frame drawn into a 32-bit canvas and read back
-// against the picture the program's own bitmaps predict (the frames are kept as screenshots), and its
-// menu bar and right-button menu read back from the window.
+// against the picture the program's own bitmaps predict (the frames are kept as screenshots), its menu
+// bar and right-button menu read back from the window, and a whole game driven through the window
+// procedure, the window's own picture after each step against the whole frame of its state.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "robustness.h"
 #include "testkit.h"
 #include "tests/menu_probe.h"
+#include "tests/scripted_game.h"
 #include "tileslide.h"
 
 using namespace tileslide;
@@ -104,9 +106,9 @@ protected:
                 testkit::canvas_of_resource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(121 + k)));
             art.push_back(c ? Picture(*c) : Picture(1, 1));
         }
-        app = new TileSlide;
+        app = new scripted::Scripted<TileSlide>;  // the tests deliver the ticks themselves
         app->clock = creation_clock;
-        if (app->create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) KillTimer(app->window, GAME_TIMER_ID);
+        app->create(GetModuleHandleA(nullptr), TILESLIDE_TITLE);
         draw_after_create = next_random();
     }
     static void TearDownTestSuite() {
@@ -334,4 +336,90 @@ TEST_F(TileslidePaint, TwentyThousandPaintsAcrossTheScreensKeepNoGdiObject) {
         app->render(dc);
     }));
     EXPECT_TRUE(same_picture(frame, predicted(app->game))) << "the last frame";
+}
+
+TEST_F(TileslidePaint, EachScriptedStepLeavesTheWindowShowingTheWholeFrameOfItsState) {
+    // A whole game as the message loop drives it: ticks, clicks and commands through the window procedure,
+    // each painted before the next. After each row the window's own picture is the whole frame of the
+    // state, and the timer runs at 10 ms while anything shown is counted in ticks, at the longest wait
+    // (1000 ms) while the board stands still.
+    enum Action { TICKS, CLICK_NEIGHBOUR, CLICK_CELL, HINT, STAGE, ONE_SLIDE_FROM_SOLVED };
+    struct Step {
+        const char* what;
+        Action action;
+        int n;  // ticks, a cell (column + 4 row) or a stage
+        int state;
+        UINT period;
+    } const steps[] = {
+        {"title, Start still left of the window", TICKS, 1, ST_TITLE, 10},
+        {"title, Start entering", TICKS, 6, ST_TITLE, 10},
+        {"title, Start resting", TICKS, 20, ST_TITLE, 10},
+        {"title, its last tick", TICKS, 33, ST_TITLE, 10},
+        {"shuffle, Start gone", TICKS, 1, ST_SHUFFLE, 10},
+        {"shuffle, first arrangement", TICKS, 1, ST_SHUFFLE, 10},
+        {"shuffle, between arrangements", TICKS, 5, ST_SHUFFLE, 10},
+        {"shuffle, third arrangement", TICKS, 11, ST_SHUFFLE, 10},
+        {"play, the last arrangement with its hole", TICKS, 64, ST_PLAY, 1000},
+        {"play, standing still", TICKS, 40, ST_PLAY, 1000},
+        {"play, a neighbour of the hole clicked", CLICK_NEIGHBOUR, 0, ST_PLAY, 10},
+        {"play, mid-slide", TICKS, 3, ST_PLAY, 10},
+        {"play, the slide over", TICKS, 5, ST_PLAY, 1000},
+        {"hint", HINT, 0, ST_HINT, 10},
+        {"hint, counting", TICKS, 119, ST_HINT, 10},
+        {"hint over, the same board", TICKS, 1, ST_PLAY, 1000},
+        {"play, one slide from solved", ONE_SLIDE_FROM_SOLVED, 0, ST_PLAY, 1000},
+        {"play, the last tile clicked", CLICK_CELL, 15, ST_PLAY, 10},
+        {"play, the last tile mid-way", TICKS, 4, ST_PLAY, 10},
+        {"complete, grid gone", TICKS, 4, ST_COMPLETE, 10},
+        {"complete, Clear entering", TICKS, 10, ST_COMPLETE, 10},
+        {"complete, Clear on the board", TICKS, 25, ST_COMPLETE, 10},
+        {"complete, Clear leaving", TICKS, 21, ST_COMPLETE, 10},
+        {"label off", TICKS, 5, ST_LABEL_OFF, 10},
+        {"label on", TICKS, 92, ST_LABEL_ON, 10},
+        {"label off again", TICKS, 92, ST_LABEL_OFF, 10},
+        {"stage 2's title after a click", CLICK_CELL, 0, ST_TITLE, 10},
+        {"stage 2's title, Start entering", TICKS, 12, ST_TITLE, 10},
+        {"stage 5 chosen during the title", STAGE, 4, ST_TITLE, 10},
+        {"stage 5 in play", TICKS, 142, ST_PLAY, 1000},
+        {"stage 5 chosen again in play", STAGE, 4, ST_TITLE, 10},
+    };
+    seed_random(77);
+    puzzle_start(app->game);
+    scripted::repaint_all(*app);
+    for (const Step& s : steps) {
+        Puzzle& g = app->game;
+        switch (s.action) {
+        case TICKS:
+            scripted::ticks(*app, s.n);
+            break;
+        case CLICK_NEIGHBOUR: {
+            const Tile& h = g.tiles[g.hole_tile];
+            const int c = h.column > 0 ? h.column - 1 : h.column + 1;
+            scripted::press(*app, 16 + 64 * c + 32, 16 + 64 * h.row + 32);
+            break;
+        }
+        case CLICK_CELL:
+            scripted::press(*app, 16 + 64 * (s.n % 4) + 32, 16 + 64 * (s.n / 4) + 32);
+            break;
+        case HINT:
+            scripted::deliver(*app, WM_COMMAND, CMD_HINT);
+            break;
+        case STAGE:
+            scripted::deliver(*app, WM_COMMAND, CMD_STAGE_1 + s.n);
+            break;
+        case ONE_SLIDE_FROM_SOLVED:
+            // Solved but for tile 14 in the bottom-right cell and the hole left of it.
+            board_reset(g);
+            g.tiles[14].column = 3;
+            g.tiles[HOLE].column = 2;
+            g.state = ST_PLAY;
+            g.counter = 0;
+            scripted::repaint_all(*app);
+            break;
+        }
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(g.state, s.state);
+        EXPECT_EQ(scripted::window_differs(*app), "");
+        EXPECT_EQ(app->armedPeriod(), s.period);
+    }
 }

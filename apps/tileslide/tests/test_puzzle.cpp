@@ -1,5 +1,6 @@
 // tileslide's rules: the shuffle, a solver that plays whole games through the click rules, the click
-// cases, the slide, the hints and their menu text, the stage commands, the labels and the sounds.
+// cases, the slide, the hints and their menu text, the stage commands, the labels, the sounds, what each
+// tick repaints and when the board stands still.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +48,12 @@ Puzzle game_in_play(std::uint32_t seed) {
     puzzle_start(p);
     tick_until(p, ST_PLAY);
     return p;
+}
+
+// Whether a change lies inside the board (tiles only, no grid line, no frame).
+bool inside_board(const gameapp::Change& c) {
+    const Rect b = c.bounds();
+    return !c.whole() && b.left >= 16 && b.top >= 16 && b.right <= 272 && b.bottom <= 272;
 }
 
 bool is_permutation(const Puzzle& p) {
@@ -147,11 +154,14 @@ TEST(Shuffle, AGameDraws176NumbersForElevenArrangementsAndPlaysTheLast) {
         if (draws != before) {
             ++arrangements;
             EXPECT_EQ(draws - before, 16);
-            EXPECT_TRUE(r.invalidate_all);
+            EXPECT_FALSE(r.change.empty()) << "arrangement " << arrangements << " repainted nothing";
+            EXPECT_TRUE(inside_board(r.change)) << "arrangement " << arrangements;
             EXPECT_EQ(p.hole_tile, HOLE);
             EXPECT_TRUE(is_permutation(p));
             EXPECT_TRUE(solvable(p.tiles, p.hole_tile)) << "arrangement " << arrangements;
             last = pack(p);
+        } else {
+            EXPECT_TRUE(r.change.empty()) << "shuffle tick " << shuffle_ticks << " repainted an unchanged board";
         }
     }
     EXPECT_EQ(shuffle_ticks, 81);
@@ -302,7 +312,9 @@ TEST(Solver, ASolvedShuffleIsPlayedAndCompletionComesOnlyAfterASlide) {
     Request r = puzzle_tick(p, rising_random);
     EXPECT_EQ(p.state, ST_COMPLETE);
     EXPECT_EQ(p.counter, 0);
-    EXPECT_TRUE(r.invalidate_all);
+    // The grid goes (its last lines lie on x = 272 and y = 272) and the bottom-right piece comes.
+    EXPECT_FALSE(r.change.whole());
+    EXPECT_EQ(r.change.bounds(), (Rect{16, 16, 273, 273}));
 }
 
 // ---------------------------------------------------------------- clicks and the slide
@@ -354,7 +366,7 @@ TEST(Click, ThePressesOfASlideInProgressAreIgnored) {
     EXPECT_EQ(p.counter, SLIDE_TICKS - 1);
 }
 
-TEST(Slide, TheTileGlides8PixelsATickIntoTheHoleRepaintingItsTwoCells) {
+TEST(Slide, TheTileGlides8PixelsATickIntoTheHoleRepaintingWhereItWasAndWhereItIs) {
     rising_key = 0;
     Puzzle p;
     puzzle_start(p);
@@ -366,10 +378,9 @@ TEST(Slide, TheTileGlides8PixelsATickIntoTheHoleRepaintingItsTwoCells) {
     EXPECT_EQ(to.bottom, 272);
     for (int k = 1; k <= SLIDE_TICKS; ++k) {
         Request r = puzzle_tick(p, rising_random);
-        EXPECT_EQ(r.cells, 2) << "tick " << k;
-        EXPECT_EQ(r.cell[0].top, from.top) << "tick " << k;
-        EXPECT_EQ(r.cell[1].top, to.top) << "tick " << k;
-        EXPECT_FALSE(r.invalidate_all) << "tick " << k;
+        // The tile's 64 x 64 square 8 (k - 1) and 8 k pixels below its cell: inside the two cells.
+        EXPECT_FALSE(r.change.whole()) << "tick " << k;
+        EXPECT_EQ(r.change.bounds(), (Rect{208, 144 + 8 * (k - 1), 272, 208 + 8 * k})) << "tick " << k;
         EXPECT_TRUE(r.update_now);
         if (k < SLIDE_TICKS) {
             EXPECT_EQ(p.tiles[11].offset_y, 8 * k) << "tick " << k;
@@ -408,7 +419,7 @@ TEST(Hint, ThreeHintsPerGameEachShowingThePictureFor120TicksThenTheSameBoard) {
         std::uint64_t board = pack(p);
         Request r;
         ASSERT_TRUE(puzzle_command(p, CMD_HINT, r));
-        EXPECT_TRUE(r.invalidate_all);
+        EXPECT_TRUE(r.change.whole());
         EXPECT_EQ(p.state, ST_HINT);
         EXPECT_FALSE(hint_menu_offered(p));
         EXPECT_EQ(click_cell(p, 0, 0).sound, SOUND_NONE) << "a click during the hint";
@@ -416,7 +427,11 @@ TEST(Hint, ThreeHintsPerGameEachShowingThePictureFor120TicksThenTheSameBoard) {
         while (p.state == ST_HINT && ticks < 500) {
             Request t = puzzle_tick(p, next_random);
             ++ticks;
-            EXPECT_EQ(t.invalidate_all, p.state == ST_PLAY) << "tick " << ticks;
+            // Only the last tick repaints: the board with its grid and tiles (the hole left dark).
+            if (p.state == ST_PLAY)
+                EXPECT_EQ(t.change.bounds(), (Rect{16, 16, 273, 273})) << "tick " << ticks;
+            else
+                EXPECT_TRUE(t.change.empty()) << "tick " << ticks;
         }
         EXPECT_EQ(ticks, HINT_TICKS);
         EXPECT_EQ(p.state, ST_PLAY);
@@ -478,7 +493,7 @@ TEST(States, TitleShuffleCompleteAndTheBlinkingPromptLastTheirTicks) {
         Request r = puzzle_click(p, 5, 5);
         EXPECT_EQ(p.stage, stage);
         EXPECT_EQ(p.state, ST_TITLE);
-        EXPECT_TRUE(r.invalidate_all);
+        EXPECT_TRUE(r.change.whole());
         EXPECT_TRUE(solved(p));
     }
 }
@@ -500,7 +515,7 @@ TEST(States, AStageCommandRestartsOnThatStageFromEveryState) {
             EXPECT_EQ(p.hints_left, 3);
             EXPECT_TRUE(solved(p));
             for (const Tile& t : p.tiles) EXPECT_EQ(t.offset_x | t.offset_y, 0);
-            EXPECT_TRUE(r.invalidate_all);
+            EXPECT_TRUE(r.change.whole());
             EXPECT_EQ(puzzle_tick(p, next_random).sound, SOUND_TITLE) << "from state " << state;
         }
     }
@@ -584,4 +599,83 @@ TEST(Sounds, EachSoundAtItsMoment) {
     // The click to the next stage: its title's first tick.
     puzzle_click(p, 100, 100);
     EXPECT_EQ(puzzle_tick(p, rising_random).sound, SOUND_TITLE);
+}
+
+// ---------------------------------------------------------------- what a tick repaints, and when it waits
+
+TEST(Repaint, ATickRepaintsOnlyWhereALabelWasAndIs) {
+    // The Start label (124 x 42 at y 182) enters from x = -158 + 12 c and rests at 82 from tick 20; Clear
+    // (121 x 42) passes from -158 + 8 c; Click Next (134 x 25 at 77, 240) comes and goes every 92 ticks.
+    // What lies left or right of the 288-pixel window is not repainted.
+    struct Case {
+        int state, counter;  // before the tick
+        Rect want;           // {0, 0, 0, 0}: nothing
+    } const cases[] = {
+        {ST_TITLE, 0, {0, 0, 0, 0}},            // -146: still left of the window
+        {ST_TITLE, 2, {0, 182, 2, 224}},        // -134 to -122: its first two columns
+        {ST_TITLE, 10, {0, 182, 98, 224}},      // -38 to -26
+        {ST_TITLE, 19, {70, 182, 206, 224}},    // 70 to 82
+        {ST_TITLE, 20, {0, 0, 0, 0}},           // resting
+        {ST_TITLE, 59, {0, 0, 0, 0}},
+        {ST_TITLE, 60, {82, 182, 206, 224}},    // into the shuffle: the label goes
+        {ST_COMPLETE, 0, {0, 0, 0, 0}},         // -150
+        {ST_COMPLETE, 4, {0, 182, 3, 224}},     // -126 to -118
+        {ST_COMPLETE, 29, {74, 182, 203, 224}}, // 74 to 82
+        {ST_COMPLETE, 55, {282, 182, 288, 224}}, // 282 to 290: its last visible columns go
+        {ST_COMPLETE, 56, {0, 0, 0, 0}},        // 290 to 298: right of the window
+        {ST_COMPLETE, 60, {0, 0, 0, 0}},        // 322, then no label
+        {ST_LABEL_OFF, 90, {0, 0, 0, 0}},
+        {ST_LABEL_OFF, 91, {77, 240, 211, 265}},  // the prompt comes
+        {ST_LABEL_ON, 0, {0, 0, 0, 0}},
+        {ST_LABEL_ON, 91, {77, 240, 211, 265}},   // and goes
+    };
+    for (const Case& c : cases) {
+        Puzzle p;
+        puzzle_start(p);
+        p.state = c.state;
+        p.counter = c.counter;
+        const Request r = puzzle_tick(p, rising_random);
+        const char* state_names[] = {"title", "shuffle", "play", "hint", "complete", "label off", "label on"};
+        SCOPED_TRACE(testing::Message() << state_names[c.state] << " tick " << c.counter + 1);
+        EXPECT_FALSE(r.change.whole());
+        EXPECT_EQ(r.change.bounds(), c.want);
+    }
+}
+
+TEST(Repaint, OnlyABoardInPlayWithNothingSlidingStandsStill) {
+    struct Case {
+        const char* what;
+        int state, counter;
+        bool counted;
+    } const cases[] = {
+        {"title", ST_TITLE, 30, true},          {"title, label resting", ST_TITLE, 59, true},
+        {"shuffle", ST_SHUFFLE, 3, true},       {"play, sliding", ST_PLAY, 5, true},
+        {"play, last slide tick", ST_PLAY, 1, true}, {"play, still", ST_PLAY, 0, false},
+        {"hint", ST_HINT, 120, true},           {"hint, last tick", ST_HINT, 1, true},
+        {"complete", ST_COMPLETE, 10, true},    {"label off", ST_LABEL_OFF, 0, true},
+        {"label on", ST_LABEL_ON, 50, true},
+    };
+    for (const Case& c : cases) {
+        Puzzle p;
+        puzzle_start(p);
+        p.state = c.state;
+        p.counter = c.counter;
+        EXPECT_EQ(counts_ticks(p), c.counted) << c.what;
+    }
+    // A still board: ticks change and repaint nothing, a click on a neighbour of the hole starts the count.
+    rising_key = 0;
+    Puzzle p;
+    puzzle_start(p);
+    tick_until(p, ST_PLAY, rising_random);
+    ASSERT_FALSE(counts_ticks(p));
+    const std::uint64_t board = pack(p);
+    for (int t = 0; t < 300; ++t) ASSERT_TRUE(puzzle_tick(p, rising_random).change.empty()) << "tick " << t;
+    EXPECT_EQ(pack(p), board);
+    EXPECT_FALSE(counts_ticks(p)) << "after a click on no neighbour";
+    click_cell(p, 0, 0);
+    EXPECT_FALSE(counts_ticks(p));
+    click_cell(p, 2, 3);
+    EXPECT_TRUE(counts_ticks(p)) << "after a click that starts a slide";
+    for (int t = 0; t < SLIDE_TICKS; ++t) puzzle_tick(p, rising_random);
+    EXPECT_FALSE(counts_ticks(p)) << "after the slide";
 }
