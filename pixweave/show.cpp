@@ -2,6 +2,7 @@
 #include "show.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/tick_wait.h"
 
@@ -123,6 +124,9 @@ int bounce(Show& show, const PixImage& picture, std::uint32_t now) {
     PixImage& screen = *show.screen;
     // Skipped on a screen smaller than the picture, and for a picture that has no pixels.
     if (picture.empty() || screen.width < picture.width || screen.height < picture.height) return finish(show);
+    // Where the last call left the picture on black, if it did: a call of this show after its first.
+    const bool on_black = show.screen_kept && s.step >= 2;
+    const int old_x = s.x, old_y = s.y;
     if (s.step == 0) {
         s.exit_mark = 0;  // the screen goes black around the picture below, as in every call
         s.bounces = 0;
@@ -141,7 +145,16 @@ int bounce(Show& show, const PixImage& picture, std::uint32_t now) {
     } else if (s.x < -picture.width || s.x > screen.width || s.y < -picture.height || s.y > screen.height) {
         return finish(show);
     }
-    black_around(show, picture, s.x, s.y);
+    if (on_black && std::abs(s.x - old_x) <= BOUNCE_REACH && std::abs(s.y - old_y) <= BOUNCE_REACH) {
+        // Black where the picture was and is no longer: the strips of its old place beside the new.
+        const int w = picture.width, h = picture.height, top = std::max(old_y, s.y), bottom = std::min(old_y, s.y) + h;
+        screen.fill_rect(old_x, old_y, w, s.y - old_y, 0, 0, 0);                   // above the new place
+        screen.fill_rect(old_x, s.y + h, w, old_y - s.y, 0, 0, 0);                 // below it
+        screen.fill_rect(old_x, top, s.x - old_x, bottom - top, 0, 0, 0);          // left of it
+        screen.fill_rect(s.x + w, top, old_x - s.x, bottom - top, 0, 0, 0);        // right of it
+    } else {
+        black_around(show, picture, s.x, s.y);
+    }
     screen.copy(picture, s.x, s.y);
     return 1;
 }
@@ -351,6 +364,16 @@ Area next_change(const Show& show, int effect, const PixImage& picture) {
         case EFFECT_SPLIT: return {home.x, WIPE_TOP, home.w, home.h};
         case EFFECT_SLIDE_RIGHT:
         case EFFECT_SLIDE_LEFT: return {0, s.y, screen.width, picture.height};
+        case EFFECT_BOUNCE_LEFT:
+        case EFFECT_BOUNCE_RIGHT: {
+            // After its first call a bounce leaves the picture at (x, y) on black, and a call moves it
+            // by its velocity (at most 7 pixels each way) or back to an edge it passed: the old place and
+            // the new lie inside the old one widened by BOUNCE_REACH all round.
+            if (s.step < 2 || picture.empty() || screen.width < picture.width || screen.height < picture.height)
+                return whole;
+            return {s.x - BOUNCE_REACH, s.y - BOUNCE_REACH, picture.width + 2 * BOUNCE_REACH,
+                    picture.height + 2 * BOUNCE_REACH};
+        }
         default: return whole;
     }
 }

@@ -31,6 +31,7 @@ enum {
     FADE_HOLD_STEP = 19,
     MOSAIC_ENTRY_BLOCK = 9,
     MOSAIC_EXIT_BLOCK = 11,
+    BOUNCE_REACH = 8,  // more than the 7 pixels a bounce moves in one step at the most, each way
 };
 
 struct ShowState {
@@ -52,6 +53,9 @@ struct Show {
     std::int32_t home_top = WIPE_TOP;  // or HOME_CENTRED
     std::function<int()> rand;         // 0..32767; the programs pass next_random_b, never seeded
     ShowState state;
+    // The program draws nothing into S between steps (it only copies S out): a bounce, which leaves
+    // its picture on black, then blacks only the strip its picture leaves instead of the whole screen.
+    bool screen_kept = false;
 
     int home_x(const PixImage& picture) const;
     int home_y(const PixImage& picture) const;
@@ -96,7 +100,7 @@ bool holding(const Show& show, int effect);
 // The part of the screen image the next call may change: nothing in a hold, in the fade's step 19
 // (which draws nothing) and in the call that ends a cut; the picture's home in the fade, the mosaic
 // and the cut; its place at row 20 in the wipe and the split; the picture's rows in the slides; the
-// whole screen at a show's first call and in the bounces.
+// bounces' picture where it stands widened by BOUNCE_REACH; the whole screen at a show's first call.
 Area next_change(const Show& show, int effect, const PixImage& picture);
 // Milliseconds from now until the hold is over (the first clock value at which hold_over answers
 // true), 1 to 1000.

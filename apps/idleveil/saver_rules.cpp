@@ -62,6 +62,7 @@ void Saver::start(pixweave::PixImage* screen, int display_ms, int (*rand)()) {
     show.hold_ms = display_ms;
     show.home_top = pixweave::HOME_CENTRED;
     show.rand = rand;
+    show.screen_kept = true;  // the saver only copies the screen image out
     show.state = pixweave::ShowState{};
     order = ShowOrder{};
     last_effect = -1;

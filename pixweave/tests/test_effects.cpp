@@ -354,12 +354,13 @@ struct Call {
     std::vector<std::uint32_t> before, after;
 };
 
-std::vector<Call> whole_show(Effect e, int hold_ms, std::uint32_t t) {
+std::vector<Call> whole_show(Effect e, int hold_ms, std::uint32_t t, bool kept = false) {
     Img screen(56, 60, 0x00777777);
     Img pic = coded(40, 30);
     Show show;
     show.screen = &screen.image;
     show.hold_ms = hold_ms;
+    show.screen_kept = kept;
     std::uint32_t seed = 1;
     show.rand = [&seed] { return int(((seed = seed * 214013u + 2531011u) >> 16) & 0x7fff); };
     std::vector<Call> calls;
@@ -414,6 +415,18 @@ TEST(ShowChanges, EveryStepChangesOnlyWhatTheShowSaidAndAHoldNothing) {
             EXPECT_GE(held, 15) << "a 200 ms hold at 10 ms a step";
         }
     }
+}
+
+TEST(ShowChanges, ABounceOnAScreenLeftAsItDrewItBlacksOnlyWhatItsPictureLeavesAndShowsTheSameFrames) {
+    // Bounces on a screen the program does not draw into between steps, from every side's contacts
+    // and through the exit, frame for frame as on a screen blacked whole at every step.
+    for (Effect e : {EFFECT_BOUNCE_LEFT, EFFECT_BOUNCE_RIGHT})
+        for (int hold_ms : {0, 300, 3000}) {
+            SCOPED_TRACE(testing::Message() << "effect " << e << ", hold " << hold_ms);
+            const std::vector<Call> plain = whole_show(e, hold_ms, 1000), kept = whole_show(e, hold_ms, 1000, true);
+            ASSERT_EQ(plain.size(), kept.size());
+            for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_TRUE(plain[i].after == kept[i].after) << "call " << i;
+        }
 }
 
 TEST(ShowChanges, WaitingThroughTheHoldShowsTheSameFramesAndEndsTheHoldOnTime) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/tests/paint_probe.h"
 #include "idleveil.h"
 #include "resource.h"
 #include "settings_file.h"
@@ -156,16 +157,16 @@ TEST(SettingsDialog, AnUnwritableFileStillEndsWithOk) {
 struct PreviewWindow {
     static constexpr int W = 152, H = 112;
     HWND frame = nullptr, saver = nullptr;
-    PreviewWindow() {
+    explicit PreviewWindow(int w = W, int h = H) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = ScreenSaverProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"idleveil test saver";
         RegisterClassW(&wc);
         fChildPreview = TRUE;
-        frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 600, 400, W, H, nullptr,
-                                nullptr, nullptr, nullptr);
-        saver = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, W, H, frame, nullptr,
+        frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, w > W ? 0 : 600,
+                                w > W ? 0 : 400, w, h, nullptr, nullptr, nullptr, nullptr);
+        saver = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, w, h, frame, nullptr,
                                 wc.hInstance, nullptr);
     }
     ~PreviewWindow() {
@@ -274,20 +275,6 @@ TEST(SaverWindow, ManyThousandTicksKeepNoGdiObjectAndTheWindowShowsTheScreenImag
 std::uint32_t g_test_ms;
 std::uint32_t test_clock() { return g_test_ms; }
 
-// The saver's procedure with every WM_PAINT's update rectangle noted first.
-WNDPROC g_saver_proc;
-RECT g_painted;
-int g_paints;
-LRESULT CALLBACK noting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_PAINT) {
-        RECT r;
-        GetUpdateRect(window, &r, FALSE);
-        UnionRect(&g_painted, &g_painted, &r);
-        ++g_paints;
-    }
-    return CallWindowProcW(g_saver_proc, window, message, wparam, lparam);
-}
-
 TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPictureWaitsForTheEndOfItsHold) {
     // An 800 x 700 saver window (picture 3004, 464 x 640, at home (168, 30)) driven through its window
     // procedure on the saver's own clock: the part each tick copies to the window and has WM_PAINT
@@ -296,19 +283,11 @@ TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
     set_settings("1000");
     set_saver_clock(test_clock);
     g_test_ms = 700000;
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ScreenSaverProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"idleveil test saver";
-    RegisterClassW(&wc);
-    fChildPreview = TRUE;
-    HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 700, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND saver = CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 700, frame, nullptr,
-                                 wc.hInstance, nullptr);
+    PreviewWindow preview(800, 700);
+    HWND saver = preview.saver;
     ASSERT_TRUE(saver);
     KillTimer(saver, SAVER_TIMER_ID);  // the test's ticks only
-    g_saver_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(saver, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(noting_proc)));
+    PaintProbe probe(saver);
     const RECT whole = {0, 0, 800, 700}, home = {168, 30, 168 + 464, 30 + 640}, none = {0, 0, 0, 0};
     enum How { TIMER, TIME_SET };
     const struct {
@@ -328,16 +307,13 @@ TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        g_painted = none;
-        g_paints = 0;
+        probe.clear();
         for (int i = 0; i < s.ticks; ++i) {
             g_test_ms += s.ms_each;
             SendMessageW(saver, s.how == TIME_SET ? WM_TIMECHANGE : WM_TIMER, s.how == TIME_SET ? 0 : SAVER_TIMER_ID, 0);
         }
-        EXPECT_TRUE(EqualRect(&g_painted, &s.repainted))
-            << "repainted (" << g_painted.left << ", " << g_painted.top << ")-(" << g_painted.right << ", "
-            << g_painted.bottom << ")";
-        EXPECT_EQ(g_paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
+        EXPECT_TRUE(EqualRect(&probe.painted, &s.repainted)) << "repainted " << probe.painted;
+        EXPECT_EQ(probe.paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
         EXPECT_EQ(saver_armed_ms(), s.armed);
         testkit::Canvas shown(800, 700);
         HDC dc = GetWindowDC(saver);
@@ -351,10 +327,6 @@ TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
         EXPECT_EQ(wrong, 0) << "pixels on the window unlike the screen image";
     }
     set_saver_clock(nullptr);
-    DestroyWindow(frame);
-    MSG m;  // the saver's destroy posts the quit message: take it off this thread's queue
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <shellapi.h>
 
+#include "common/tests/paint_probe.h"
 #include "common/tests/tray_probe.h"
 #include "picturecycle.h"
 #include "pixweave/tests/pix_test_util.h"
@@ -394,20 +395,6 @@ testing::AssertionResult same_picture(const testkit::Canvas& got, const testkit:
 
 }  // namespace
 
-// The window's procedure with every WM_PAINT's update rectangle noted first.
-WNDPROC g_frame_proc;
-RECT g_painted;
-int g_paints;
-LRESULT CALLBACK noting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_PAINT) {
-        RECT r;
-        GetUpdateRect(window, &r, FALSE);
-        UnionRect(&g_painted, &g_painted, &r);
-        ++g_paints;
-    }
-    return CallWindowProcW(g_frame_proc, window, message, wparam, lparam);
-}
-
 TEST_F(FrameTest, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPictureWaitsForTheEndOfItsHold) {
     // Driven through the window procedure on the window's own clock: what each tick has WM_PAINT
     // repaint (the picture area or nothing: the frame around it never changes); the window's picture after it (painted
@@ -417,8 +404,7 @@ TEST_F(FrameTest, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
     g_test_ms = 500000;
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
-    g_frame_proc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(noting_proc)));
+    PaintProbe probe(window);
     const RECT area = {PICTURE_X, PICTURE_Y, PICTURE_X + PICTURE_W, PICTURE_Y + PICTURE_H}, none = {0, 0, 0, 0};
     enum How { TIMER, TIME_SET };
     struct Step {
@@ -441,17 +427,14 @@ TEST_F(FrameTest, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        g_painted = none;
-        g_paints = 0;
+        probe.clear();
         for (int i = 0; i < s.ticks; ++i) {
             g_test_ms += s.ms_each;
             if (s.how == TIME_SET) SendMessageW(window, WM_TIMECHANGE, 0, 0);
             else SendMessageW(window, WM_TIMER, TIMER_ID, 0);
         }
-        EXPECT_TRUE(EqualRect(&g_painted, &s.repainted))
-            << "repainted (" << g_painted.left << ", " << g_painted.top << ")-(" << g_painted.right << ", "
-            << g_painted.bottom << ")";
-        EXPECT_EQ(g_paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
+        EXPECT_TRUE(EqualRect(&probe.painted, &s.repainted)) << "repainted " << probe.painted;
+        EXPECT_EQ(probe.paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
         EXPECT_TRUE(same_picture(*on_screen(window), *painted()));
         EXPECT_EQ(g().armed_ms, s.armed);
     }
