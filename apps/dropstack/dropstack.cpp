@@ -21,8 +21,9 @@ App g_app = {};
 static std::uint32_t real_clock() { return timeGetTime(); }
 static void real_sleep(int ms) { Sleep(static_cast<DWORD>(ms)); }
 // Any message ends the rest: input, a paint, a time change, a message sent from elsewhere.
-static void real_rest(int ms) {
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+static bool real_rest(int ms) {
+    return MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+           WAIT_OBJECT_0;
 }
 static void real_read_keys(std::uint8_t state[256]) { GetKeyboardState(state); }
 
@@ -57,7 +58,7 @@ void TitleTask::present() {
     }
     int wait = tick_wait::MAX_WAIT_MS;
     if (sound_open()) {
-        const int quiet = ms_to_quiet(now, sound_quiet_at());
+        const int quiet = sound_ms_to_rest(now);
         if (quiet == 0)
             rest_sound();
         else if (quiet < wait)

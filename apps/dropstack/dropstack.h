@@ -91,7 +91,7 @@ struct TitleTask : Task {
 struct LoopPlatform {
     std::uint32_t (*clock)();            // milliseconds, timeGetTime
     void (*sleep)(int ms);
-    void (*rest)(int ms);                // waits for input, at most ms
+    bool (*rest)(int ms);                // waits for input, at most ms: true when a message came
     void (*read_keys)(std::uint8_t state[256]);  // GetKeyboardState
 };
 extern LoopPlatform g_loop_platform;

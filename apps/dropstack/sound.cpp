@@ -24,7 +24,8 @@ SndObj* g_effects[EFFECT_SLOTS] = {};
 static HWND g_sound_window = nullptr;  // the co-operative level's window, for waking
 static bool g_resting = false;         // the device was released at a rest; the objects wait for a new one
 static bool g_wake_failed = false;     // it could not be made again since the last rest
-static std::uint32_t g_quiet_at = 0;
+static bool g_sounded = false;         // a sound was asked for since the device was made
+static std::uint32_t g_quiet_at = 0;   // then: when the last one ends, with its tail
 
 const char* const EFFECT_RESOURCES[EFFECT_SLOTS] = {
     MAKEINTRESOURCEA(4),   MAKEINTRESOURCEA(146), MAKEINTRESOURCEA(147), MAKEINTRESOURCEA(148), MAKEINTRESOURCEA(149),
@@ -209,15 +210,17 @@ void play_effect(int index) {
     if (!sndobj_play(obj, 0)) return;
     const std::uint32_t now = g_sound_platform.clock ? g_sound_platform.clock() : 0;
     const std::uint32_t ends = now + sound_length_ms(obj->size, obj->bytes_per_second) + SOUND_TAIL_MS;
-    if (static_cast<std::int32_t>(ends - g_quiet_at) > 0) g_quiet_at = ends;
+    if (!g_sounded || static_cast<std::int32_t>(ends - g_quiet_at) > 0) g_quiet_at = ends;
+    g_sounded = true;
 }
 
 bool sound_open() { return g_sound != nullptr; }
 
-std::uint32_t sound_quiet_at() { return g_quiet_at; }
+int sound_ms_to_rest(std::uint32_t now) { return g_sound && g_sounded ? ms_to_quiet(now, g_quiet_at) : 0; }
 
 void rest_sound() {
     g_wake_failed = false;
+    g_sounded = false;
     if (!g_sound) return;
     for (SndObj* obj : g_effects)
         if (obj) release_ring(obj);
@@ -255,7 +258,7 @@ bool wake_sound() {
 
 int init_sound(HWND window) {
     g_sound_window = window;
-    g_resting = g_wake_failed = false;
+    g_resting = g_wake_failed = g_sounded = false;
     if (!g_sound_platform.create || FAILED(g_sound_platform.create(nullptr, &g_sound, nullptr)) || !g_sound) {
         g_sound = nullptr;
         g_sound_platform.message_box(window, L"DirectSoundCreate Failed", L"ERROR", MB_OK);
@@ -282,7 +285,7 @@ void free_sound() {
     }
     if (g_sound) g_sound->Release();
     g_sound = nullptr;
-    g_resting = g_wake_failed = false;
+    g_resting = g_wake_failed = g_sounded = false;
 }
 
 }  // namespace dropstack

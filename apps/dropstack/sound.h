@@ -49,8 +49,9 @@ void play_effect(int index);
 bool sound_open();
 void rest_sound();
 bool wake_sound();
-// When the last sound asked for has ended, with the mixer's tail (SOUND_TAIL_MS), on the platform's clock.
-std::uint32_t sound_quiet_at();
+// Milliseconds from now (the platform's clock) until the last sound asked for since the device was made
+// has ended, with the mixer's tail (SOUND_TAIL_MS): 0 when the device may rest now.
+int sound_ms_to_rest(std::uint32_t now);
 
 struct WaveResource {
     const WAVEFORMATEX* format;

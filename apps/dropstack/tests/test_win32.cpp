@@ -15,6 +15,8 @@
 #include "robustness.h"
 #include "testkit.h"
 
+#include <tlhelp32.h>
+
 using namespace dropstack;
 
 namespace {
@@ -752,4 +754,328 @@ TEST(TaskChain, SoundBeforeTheNewGameThenTheLoadAndTheFirstTickOnTheSecondStep) 
 
     g_sound_platform = saved;
     free_sound();
+}
+
+// ---- the loop: where it rests, the sound device's rest, and what the window shows ------------------------
+
+namespace {
+
+std::uint32_t script_now = 0;
+std::vector<int> script_sleeps, script_rests;
+std::uint8_t script_keys[256];
+std::uint32_t script_clock() { return script_now; }
+DWORD WINAPI script_sound_clock() { return script_now; }
+void script_sleep(int ms) {
+    script_sleeps.push_back(ms);
+    script_now += ms;
+}
+bool script_rest(int ms) {
+    script_rests.push_back(ms);
+    script_now += ms;
+    return false;
+}
+void script_read_keys(std::uint8_t state[256]) { std::memcpy(state, script_keys, 256); }
+
+int threads_of_this_process() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 e = {};
+    e.dwSize = sizeof e;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &e); ok; ok = Thread32Next(snap, &e)) n += e.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snap);
+    return n;
+}
+
+std::uint32_t start_requested_at = 0;
+void note_start_sound(int sfx) {
+    if (sfx == SFX_START) start_requested_at = script_now;
+    play_effect(sfx);
+}
+
+// The game task on the real window, stepped by run_step with a scripted clock, sleep, rest and keyboard.
+struct Loop : ::testing::Test {
+    LoopPlatform saved_loop;
+    SoundPlatform saved_sound;
+    TitleTask& t = g_app.title;
+    BlocksGame& g = g_app.title.game;
+    static void SetUpTestSuite() {
+        HINSTANCE self = GetModuleHandleA(nullptr);
+        register_window_class(self);
+        if (!g_app.window) create_main_window(self, SW_SHOWNOACTIVATE);
+    }
+    void SetUp() override {
+        ASSERT_NE(g_app.window, nullptr);
+        saved_loop = g_loop_platform;
+        saved_sound = g_sound_platform;
+        g_loop_platform = LoopPlatform{script_clock, script_sleep, script_rest, script_read_keys};
+        g_sound_platform.clock = script_sound_clock;
+        g_sound_platform.debug = record_line;
+        g_sound_platform.message_box = record_box;
+        free_sound();
+        start(99);
+    }
+    void TearDown() override {
+        free_sound();
+        g_loop_platform = saved_loop;
+        g_sound_platform = saved_sound;
+    }
+    // A new game, its art loaded, both tasks running: the next step is the game's first tick.
+    void start(unsigned seed) {
+        script_now = 70000;
+        script_sleeps.clear();
+        script_rests.clear();
+        std::memset(script_keys, 0, sizeof script_keys);
+        g_app.keys = KeyTable{};
+        init_game(g);
+        init_pacer(t.pacer, GAME_RATE);
+        seed_random_b(seed);
+        t.reset();
+        t.load();
+        g_app.base.state = t.state = RUNNING;
+        g_app.current = &t;
+    }
+    std::unique_ptr<testkit::Canvas> window_picture() {
+        std::unique_ptr<testkit::Canvas> c(new testkit::Canvas(SCREEN_W, SCREEN_H));
+        HDC dc = GetDC(g_app.window);
+        BitBlt(c->dc(), 0, 0, SCREEN_W, SCREEN_H, dc, 0, 0, SRCCOPY);
+        ReleaseDC(g_app.window, dc);
+        return c;
+    }
+    std::unique_ptr<testkit::Canvas> surface_picture() {
+        GdiFlush();
+        std::unique_ptr<testkit::Canvas> c(new testkit::Canvas(SCREEN_W, SCREEN_H));
+        BitBlt(c->dc(), 0, 0, SCREEN_W, SCREEN_H, g_app.surface_dc, 0, 0, SRCCOPY);
+        return c;
+    }
+};
+
+::testing::AssertionResult same_canvas(const testkit::Canvas& got, const testkit::Canvas& want) {
+    int bad = 0, fx = 0, fy = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && bad++ == 0) fx = x, fy = y;
+    if (!bad) return ::testing::AssertionSuccess();
+    char text[160];
+    snprintf(text, sizeof text, "%d pixels differ; first at (%d, %d): window %06X, full repaint %06X", bad, fx, fy,
+             static_cast<unsigned>(got.pixel(fx, fy)), static_cast<unsigned>(want.pixel(fx, fy)));
+    return ::testing::AssertionFailure() << text;
+}
+
+}  // namespace
+
+// The start screen counts its 400 ticks and never rests; the ball on the paddle rests a second at a time,
+// each step after a rest paints; an arrow held or a launch steps on at 65 a second.
+TEST_F(Loop, RestsOnlyWhileNothingOnTheScreenCountsTicks) {
+    while (g.state == STAGE_START) {
+        EXPECT_TRUE(script_rests.empty()) << "rested at start timer " << g.state_timer;
+        run_step();
+    }
+    ASSERT_EQ(g.state, PLAYING);
+    script_rests.clear();
+    script_sleeps.clear();
+    for (int k = 0; k < 3; ++k) run_step();
+    EXPECT_EQ(script_rests, (std::vector<int>{1000, 1000, 1000})) << "no sound: a second at a time";
+    EXPECT_TRUE(script_sleeps.empty());
+    EXPECT_TRUE(t.pacer.last_painted) << "the step after a rest paints";
+
+    script_keys[VK_RIGHT] = 0x80;
+    script_rests.clear();
+    for (int k = 0; k < 4; ++k) run_step();
+    EXPECT_EQ(g.paddle_x, 140 + 4 * 5);
+    EXPECT_TRUE(script_rests.empty()) << "rested with the right arrow held";
+    EXPECT_EQ(script_sleeps.size(), 4u);
+    script_keys[VK_RIGHT] = 0;
+    for (int k = 0; k < 2; ++k) run_step();
+    EXPECT_EQ(script_rests.size(), 2u - !t.pacer.last_painted) << "the arrow let go: at rest again";
+
+    script_keys[VK_SPACE] = 0x80;
+    script_rests.clear();
+    for (int k = 0; k < 5; ++k) run_step();
+    EXPECT_EQ(g.launched, 1);
+    EXPECT_TRUE(script_rests.empty()) << "rested with the ball in flight";
+}
+
+// The real rest ends as soon as a message arrives (a time change, here), and otherwise at its end.
+TEST_F(Loop, ARestEndsAtOnceOnAMessage) {
+    testkit::pump(50);
+    ValidateRect(g_app.window, nullptr);
+    EXPECT_FALSE(saved_loop.rest(20)) << "with no message the rest runs out";
+    PostMessageW(g_app.window, WM_TIMECHANGE, 0, 0);
+    EXPECT_TRUE(saved_loop.rest(1000)) << "the waiting message did not end the rest";
+    MSG m;
+    while (PeekMessageW(&m, g_app.window, WM_TIMECHANGE, WM_TIMECHANGE, PM_REMOVE)) {
+    }
+}
+
+// The device stays open while the start sound plays (5.28 s and its 200 ms tail), rests at the first rest
+// after that, with every buffer and Wine's mixing threads gone, and wakes with every ring refilled when the
+// ball is launched; a sound asked for then plays.
+TEST_F(Loop, TheSoundDeviceRestsAfterTheLastSoundAndWakesWhenTheGameMoves) {
+    const int bare = threads_of_this_process();
+    ASSERT_EQ(init_sound(g_app.window), 1) << "Wine's DirectSound on ALSA's null device";
+    const int open = threads_of_this_process();
+    EXPECT_GT(open, bare) << "no mixing thread with the device open";
+    g.sound = note_start_sound;
+    start_requested_at = 0;
+    while (g.state == STAGE_START) run_step();
+    ASSERT_NE(start_requested_at, 0u) << "no start sound";
+    while (script_rests.empty()) run_step();
+    EXPECT_EQ(script_now, start_requested_at + 5280 + 200) << "the first rest ends when the start sound is over";
+    EXPECT_NE(g_sound, nullptr) << "the device rested while its sound played";
+
+    run_step();
+    EXPECT_EQ(script_rests.back(), 1000);
+    EXPECT_EQ(g_sound, nullptr) << "the device did not rest";
+    EXPECT_EQ(threads_of_this_process(), bare) << "threads left running while the sound rests";
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_NE(g_effects[k], nullptr) << "slot " << k;
+        for (int b = 0; b < EFFECT_BUFFERS; ++b) EXPECT_EQ(g_effects[k]->buffers[b], nullptr) << "slot " << k;
+    }
+    for (int k = 0; k < 5; ++k) run_step();
+    EXPECT_EQ(g_sound, nullptr) << "still at rest";
+
+    script_keys[VK_SPACE] = 0x80;
+    run_step();
+    EXPECT_EQ(g.launched, 1);
+    ASSERT_NE(g_sound, nullptr) << "the launch did not wake the device";
+    EXPECT_EQ(threads_of_this_process(), open);
+    for (int k = 0; k < 8; ++k) {
+        WaveResource wave;
+        ASSERT_TRUE(find_wave(EFFECT_RESOURCES[k], wave));
+        IDirectSoundBuffer* last = g_effects[k]->buffers[EFFECT_BUFFERS - 1];
+        ASSERT_NE(last, nullptr) << "slot " << k;
+        void *p1, *p2;
+        DWORD n1, n2;
+        ASSERT_EQ(last->Lock(0, wave.sample_size, &p1, &n1, &p2, &n2, 0), DS_OK);
+        EXPECT_EQ(std::memcmp(p1, wave.samples, n1), 0) << "slot " << k;
+        last->Unlock(p1, n1, p2, n2);
+    }
+    EXPECT_TRUE(boxes.empty()) << "waking showed a message box";
+
+    // A sound asked for now plays: its buffer reports playing and its cursor moves.
+    play_effect(SFX_WALL);
+    IDirectSoundBuffer* wall = g_effects[SFX_WALL]->buffers[g_effects[SFX_WALL]->current];
+    EXPECT_NE(status(wall) & DSBSTATUS_PLAYING, 0u);
+    DWORD play = 0, write = 0;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        wall->GetCurrentPosition(&play, &write);
+        return play > 0;
+    }, 2000)) << "the wall sound never moved";
+}
+
+namespace {
+int creates = 0;
+HRESULT WINAPI counted_no_device(LPCGUID guid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
+    ++creates;
+    return no_device(guid, out, outer);
+}
+}  // namespace
+
+// A sound asked for while the device rests wakes it first and plays; a wake that fails is silent (no box),
+// and is not tried again before the next rest.
+TEST_F(Sound, ARequestWakesTheRestingDeviceAndAFailedWakeWaitsForTheNextRest) {
+    ASSERT_EQ(init_sound(sound_window()), 1);
+    rest_sound();
+    EXPECT_FALSE(sound_open());
+    play_effect(SFX_BRICK);
+    ASSERT_TRUE(sound_open());
+    SndObj* brick = g_effects[SFX_BRICK];
+    EXPECT_NE(status(brick->buffers[brick->current]) & DSBSTATUS_PLAYING, 0u) << "the waking request did not play";
+
+    creates = 0;
+    g_sound_platform.create = counted_no_device;
+    testkit::wait_for([&] { return !(status(brick->buffers[brick->current]) & DSBSTATUS_PLAYING); }, 2000);
+    rest_sound();
+    lines.clear();
+    play_effect(SFX_WALL);
+    play_effect(SFX_BRICK);
+    EXPECT_EQ(creates, 1);
+    EXPECT_FALSE(sound_open());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"DirectSoundCreate Failed\n"});
+    rest_sound();
+    play_effect(SFX_WALL);
+    EXPECT_EQ(creates, 2) << "the next rest lets the wake be tried again";
+    g_sound_platform.create = saved.create;
+    rest_sound();
+    play_effect(SFX_WALL);
+    EXPECT_TRUE(sound_open());
+}
+
+// Scripted games through every screen, stepped by the loop into the real window (which paints only where
+// the picture changed): at each look, the window shows what a full repaint of the same state draws.
+TEST_F(Loop, ScriptedTicksShowWhatAFullRepaintShows) {
+    struct Mouse {
+        int step;
+        UINT message;
+        int x, y;
+    };
+    struct Script {
+        const char* name;
+        int level;
+        void (*set)(BlocksGame&);
+        int steps;
+        std::vector<int> looks;  // after this many steps (the first opens the pacer's second and paints nothing)
+        std::vector<Mouse> mouse;
+    } scripts[] = {
+        {"start screen, its words, then the ball on the paddle", 0, [](BlocksGame&) {}, 420,
+         {2, 3, 49, 50, 51, 250, 251, 400, 401, 402, 420}, {}},
+        {"play on stage 3: bricks breaking, explosions, shakes, falling tiles", 2,
+         [](BlocksGame& g) { g.state = PLAYING; }, 700, {2, 3, 4, 50, 111, 148, 222, 259, 333, 407, 481, 555, 629, 700}, {}},
+        {"clear screen: tiles falling, its words, the button lit and let go", 0,
+         [](BlocksGame& g) {
+             for (auto& a : g.brick_alive) a = 0;
+             g.bricks_left = 0, g.state = STAGE_CLEAR, g.result_showing = 1;
+         },
+         260, {2, 20, 59, 60, 61, 110, 111, 150, 151, 199, 200, 201, 230, 231, 260},
+         {{150, WM_MOUSEMOVE, 300, 400}, {230, WM_MOUSEMOVE, 100, 100}}},
+        {"stage 4's last clear screen", 3,
+         [](BlocksGame& g) {
+             for (auto& a : g.brick_alive) a = 0;
+             g.bricks_left = 0, g.state = STAGE_CLEAR, g.result_showing = 1;
+         },
+         210, {2, 3, 100, 199, 200, 201, 210}, {}},
+        {"the last ball lost, the restart button lit, then restart", 0,
+         [](BlocksGame& g) {
+             g.state = PLAYING, g.lives = 0, g.launched = 1, g.ball_y = 417, g.ball_dy = 4;
+         },
+         120, {2, 3, 29, 30, 31, 60, 61, 90, 91, 92, 120},
+         {{30, WM_MOUSEMOVE, 172, 250}, {60, WM_MOUSEMOVE, 20, 20}, {90, WM_LBUTTONDOWN, 172, 250}, {91, WM_LBUTTONUP, 172, 250}}},
+    };
+    for (const Script& s : scripts) {
+        std::vector<std::unique_ptr<testkit::Canvas>> pictures[2];
+        for (int full = 0; full < 2; ++full) {
+            start(1234);
+            if (s.level) {
+                g.level = static_cast<std::int16_t>(s.level);
+                setup_stage(g);
+                t.load_stage(s.level);
+            }
+            s.set(g);
+            size_t look = 0, mouse = 0;
+            for (int step = 1; step <= s.steps; ++step) {
+                // A player who follows the ball and launches it at once.
+                std::memset(script_keys, 0, sizeof script_keys);
+                if (g.state == PLAYING) {
+                    if (!g.launched && step % 2) script_keys[VK_SPACE] = 0x80;
+                    const int aim = g.ball_x + 9 - 21 + (step / 40 % 5 - 2) * 6;
+                    if (g.paddle_x < aim - 4) script_keys[VK_RIGHT] = 0x80;
+                    if (g.paddle_x > aim + 4) script_keys[VK_LEFT] = 0x80;
+                }
+                for (; mouse < s.mouse.size() && s.mouse[mouse].step == step; ++mouse)
+                    SendMessageW(g_app.window, s.mouse[mouse].message, 0, MAKELPARAM(s.mouse[mouse].x, s.mouse[mouse].y));
+                if (full) t.shown_valid = false;  // every paint draws the whole window afresh
+                run_step();
+                if (look < s.looks.size() && s.looks[look] == step) {
+                    pictures[full].push_back(full ? surface_picture() : window_picture());
+                    ++look;
+                }
+            }
+        }
+        ASSERT_EQ(pictures[0].size(), s.looks.size()) << s.name;
+        ASSERT_EQ(pictures[1].size(), s.looks.size()) << s.name;
+        for (size_t k = 0; k < s.looks.size(); ++k)
+            EXPECT_TRUE(same_canvas(*pictures[0][k], *pictures[1][k])) << s.name << ", after step " << s.looks[k];
+    }
+    t.load_stage(0);
 }
