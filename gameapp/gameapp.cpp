@@ -288,8 +288,8 @@ void _appMain::armTimer(UINT period) {
 }
 
 void _appMain::planTicks() {
-    const UINT period =
-        static_cast<UINT>(tick_wait::next_period(countsTicks(), static_cast<int>(desc_.timer_period), tick_wait::MAX_WAIT_MS));
+    const int own = static_cast<int>(desc_.timer_period);
+    const UINT period = static_cast<UINT>(tick_wait::next_period(countsTicks(), own, tick_wait::MAX_WAIT_MS));
     if (period == armed_) return;
     armTimer(period);
     armed_ = period;

@@ -398,11 +398,13 @@ TEST(PulsegaugeAnimation, EverythingTheAnimationMovesLiesInTheWaveBand) {
             plan_frame(g, plan);
             for (int k = 0; k < plan.count; ++k) {
                 const DrawOp& op = plan.op[k];
-                if (!(op.row >= ROW_WAVE && op.row < ROW_WAVE + 3) && !(op.row >= ROW_LARGE_DIGIT && op.row <= ROW_PERCENT))
-                    continue;
+                const bool wave = op.row >= ROW_WAVE && op.row < ROW_WAVE + 3;
+                const bool rate = op.row >= ROW_LARGE_DIGIT && op.row <= ROW_PERCENT;
+                if (!wave && !rate) continue;
                 const Box on = gameapp::clipped(Box{op.x, op.y, op.x + op.w, op.y + op.h}, Box{0, 0, 320, 240});
                 EXPECT_TRUE(on.top >= 35 && on.bottom <= 163 && on.left >= 0 && on.right <= 320)
-                    << "row " << op.row << " at " << op.x << ", " << op.y << ", score " << score << ", tick " << counter;
+                    << "row " << op.row << " at " << op.x << ", " << op.y << ", score " << score
+                    << ", tick " << counter;
             }
         }
     }
