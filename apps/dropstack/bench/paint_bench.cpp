@@ -1,19 +1,74 @@
 // Times dropstack's paint of its busiest screens into the desktop-sized off-screen surface, and the copy
 // of that surface to the window, as a share of the 15 ms step period; then runs the program's own loop for
-// ten seconds and counts its painted and unpainted steps and the longest sleep the pacer asked for.
-//   dropstack_bench.exe [paints] [loop seconds]
+// ten seconds with a player who launches the ball and follows it, and counts its painted and unpainted
+// steps, its rests and the longest sleep the pacer asked for; then times how long a sound takes from its
+// request to the first samples played, with the device open and with it resting. The loop's own CPU share
+// is printed too; "nosound" runs it as if no sound device could be made.
+//   dropstack_bench.exe [paints] [loop seconds] [nosound]
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "dropstack.h"
 
 #include <mmsystem.h>
 
 #include "common/random.h"
+#include "sound.h"
 
 using namespace dropstack;
 
 namespace {
+
+double now_ms() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return 1000.0 * c.QuadPart / f.QuadPart;
+}
+
+// Launches the ball and keeps the paddle under it, a little off its middle.
+void player_keys(std::uint8_t state[256]) {
+    const BlocksGame& g = g_app.title.game;
+    std::memset(state, 0, 256);
+    if (g.state != PLAYING) return;
+    static int n = 0;
+    if (!g.launched && ++n % 2) state[VK_SPACE] = 0x80;
+    const int aim = g.ball_x + 9 - 21 + (n / 50 % 5 - 2) * 6;
+    if (g.paddle_x < aim - 4) state[VK_RIGHT] = 0x80;
+    if (g.paddle_x > aim + 4) state[VK_LEFT] = 0x80;
+}
+
+HRESULT WINAPI no_device(LPCGUID, LPDIRECTSOUND* out, LPUNKNOWN) {
+    *out = nullptr;
+    return E_FAIL;
+}
+int WINAPI no_box(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
+
+std::uint64_t cpu_time_100ns() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto ticks = [](const FILETIME& t) { return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return ticks(kernel) + ticks(user);
+}
+int rests = 0;
+bool (*real_rest)(int) = nullptr;
+bool counted_rest(int ms) {
+    ++rests;
+    return real_rest(ms);
+}
+
+// Milliseconds from a request of the wall sound to its play cursor leaving 0.
+double sound_latency() {
+    const double t0 = now_ms();
+    play_effect(SFX_WALL);
+    SndObj* wall = g_effects[SFX_WALL];
+    if (!wall || !wall->buffers[wall->current]) return -1;
+    IDirectSoundBuffer* b = wall->buffers[wall->current];
+    DWORD play = 0, write = 0;
+    while (play == 0 && now_ms() - t0 < 1000) b->GetCurrentPosition(&play, &write);
+    return now_ms() - t0;
+}
 
 double ms_per(int paints, bool with_copy, bool tiles_move) {
     LARGE_INTEGER freq, t0, t1;
@@ -88,6 +143,15 @@ int main(int argc, char** argv) {
     g_app.title.state = NEEDS_RESET;
     init_game(t.game);
     init_pacer(t.pacer, GAME_RATE);
+    g_loop_platform.read_keys = player_keys;
+    const bool silent = argc > 3 && std::strcmp(argv[3], "nosound") == 0;
+    if (silent) {
+        g_sound_platform.create = no_device;
+        g_sound_platform.message_box = no_box;
+    }
+    const std::uint64_t cpu0 = cpu_time_100ns();
+    real_rest = g_loop_platform.rest;
+    g_loop_platform.rest = counted_rest;
     int painted = 0, unpainted = 0, longest_sleep = 0, steps = 0;
     DWORD longest_step = 0;
     const DWORD start = timeGetTime();
@@ -108,10 +172,34 @@ int main(int argc, char** argv) {
         if (took > longest_step) longest_step = took;
     }
     const double elapsed = (timeGetTime() - start) / 1000.0;
+    const double cpu_share = (cpu_time_100ns() - cpu0) / 1e5 / elapsed;  // percent of one core
     std::printf("loop for %.1f s: %d painted steps (%.1f a second), %d unpainted, %.1f steps a second in all;\n"
-                "  longest sleep asked %d ms, longest step %lu ms\n",
-                elapsed, painted, painted / elapsed, unpainted, (painted + unpainted) / elapsed, longest_sleep,
-                static_cast<unsigned long>(longest_step));
+                "  %d rests, longest sleep asked %d ms, longest step %lu ms (a rest counts in its step);\n"
+                "  the process's CPU over the loop %.2f %% of one core%s\n",
+                elapsed, painted, painted / elapsed, unpainted, (painted + unpainted) / elapsed, rests, longest_sleep,
+                static_cast<unsigned long>(longest_step), cpu_share, silent ? ", no sound device" : "");
+
+    // From a request to the first samples played: with the device open, and waking it from its rest.
+    if (sound_open()) {
+        double open_worst = 0, wake_worst = 0, open_sum = 0, wake_sum = 0;
+        const int rounds = 8;
+        for (int k = 0; k < rounds; ++k) {
+            Sleep(700);  // the last one over
+            const double open = sound_latency();
+            Sleep(700);
+            rest_sound();
+            Sleep(100);
+            const double wake = sound_latency();
+            open_sum += open, wake_sum += wake;
+            if (open > open_worst) open_worst = open;
+            if (wake > wake_worst) wake_worst = wake;
+        }
+        std::printf("sound from request to its first samples played: device open %.1f ms (worst %.1f), "
+                    "waking from rest %.1f ms (worst %.1f), over %d requests each\n",
+                    open_sum / rounds, open_worst, wake_sum / rounds, wake_worst, rounds);
+    } else {
+        std::printf("sound: no device\n");
+    }
     t.release();
     g_app.base.release();
     DestroyWindow(g_app.window);
