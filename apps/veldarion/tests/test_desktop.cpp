@@ -1,0 +1,223 @@
+// The whole desktop on a 1920x1080 display of its own (tests/desktop_test.py): the keeper and its
+// thirteen programs as processes, started, arranged, changed by hand and brought back as they were left.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/tests/tray_probe.h"
+#include "keeper_checks.h"
+
+using namespace keeper_checks;
+
+namespace {
+
+int index_of(const char* name) { return keeper::program_index(std::u16string(name, name + strlen(name))); }
+
+RECT rect_of(HWND w) { return testkit::window_rect(w); }
+bool same_rect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+BYTE alpha_of(HWND w) {
+    BYTE a = 0;
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(w, nullptr, &a, &flags);
+    return a;
+}
+bool topmost(HWND w) { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+std::wstring file_of(HWND w) {
+    std::wstring image = image_of(w);
+    return image.substr(image.find_last_of(L'\\') + 1);
+}
+
+// All thirteen shown, none covering another, inside the screen.
+bool side_by_side(const std::wstring& folder, std::vector<HWND>* windows) {
+    windows->clear();
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+        HWND w = program_window(i, folder);
+        if (!w || !IsWindowVisible(w)) return false;
+        windows->push_back(w);
+    }
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (size_t i = 0; i < windows->size(); ++i) {
+        RECT a = rect_of((*windows)[i]), both;
+        if (a.left < screen.left || a.top < screen.top || a.right > screen.right || a.bottom > screen.bottom) return false;
+        for (size_t j = i + 1; j < windows->size(); ++j) {
+            RECT b = rect_of((*windows)[j]);
+            if (IntersectRect(&both, &a, &b)) return false;
+        }
+    }
+    return true;
+}
+
+struct Keeper {
+    Started process;
+    HWND window = nullptr;
+    explicit Keeper(const std::wstring& folder) : process(folder + L"\\veldarion.exe") {
+        testkit::wait_for([&] { return (window = keeper_window(process.pid())) != nullptr && IsWindowVisible(window); }, 20000);
+    }
+    DWORD exit() {
+        PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
+        return process.wait_exit(15000);
+    }
+};
+
+std::string describe(const keeper::Settings& s) {
+    std::string out;
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+        const keeper::ProgramSettings& p = s.programs[i];
+        char line[200];
+        std::snprintf(line, sizeof line, "%s kept %d file %s at %d,%d tray %d half %d top %d; ", keeper::PROGRAMS[i].name, p.kept,
+                      std::string(p.file.begin(), p.file.end()).c_str(), p.state.x, p.state.y, p.state.in_tray, p.state.half,
+                      p.state.topmost);
+        out += line;
+    }
+    return out;
+}
+
+keeper::Settings saved(const std::wstring& appdata) { return keeper::read_settings(read_file(settings_file(appdata))); }
+
+}  // namespace
+
+TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    std::vector<std::wstring> files = all_program_files();
+    files.push_back(L"idleveil.scr");
+    std::wstring folder = desk_folder(L"desktop", files);
+    CopyFileW((folder + L"\\hourhand.exe").c_str(), (folder + L"\\hourhand2.exe").c_str(), FALSE);
+    std::wstring appdata = use_settings_folder(L"desktop-appdata");
+
+    const DWORD t0 = GetTickCount();
+    auto keeper = std::make_unique<Keeper>(folder);
+    ASSERT_NE(keeper->window, nullptr);
+    std::vector<HWND> w;
+    ASSERT_TRUE(testkit::wait_for([&] { return side_by_side(folder, &w); }, 90000)) << "not thirteen windows side by side";
+    std::printf("[ measured ] a fresh start to the last of thirteen windows in place: %lu ms\n", GetTickCount() - t0);
+    testkit::Canvas* shot = testkit::capture_screen({0, 0, 1920, 1080});
+    shot->save_bmp(testkit::screenshot_path("veldarion-desktop"));
+    delete shot;
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) EXPECT_TRUE(checked(keeper->window, IDC_RUNNING + i)) << i;
+
+    // What the user does: one moved, one half transparent, one hidden behind its icon, one kept on top,
+    // one ended from its own menu, and the analog clock swapped for its brass look.
+    const int zero = index_of("zerohour"), mem = index_of("memload"), lit = index_of("litdigits"), core = index_of("coreload"),
+              trio = index_of("trioecho"), hour = index_of("hourhand"), cell = index_of("cellcharge");
+    SetForegroundWindow(w[zero]);
+    RECT z = rect_of(w[zero]);
+    testkit::drag(z.left + 200, z.top + 150, z.left + 200 - 173, z.top + 150 + 61);
+    ASSERT_TRUE(testkit::wait_for([&] { return rect_of(w[zero]).left != z.left; }, 5000)) << "the drag did not move it";
+    z = rect_of(w[zero]);
+    PostMessageW(w[mem], WM_COMMAND, 1010, 0);
+    PostMessageW(w[lit], WM_COMMAND, 40011, 0);
+    PostMessageW(w[core], WM_COMMAND, 1020, 0);
+    PostMessageW(w[trio], WM_COMMAND, 9999, 0);
+    PostMessageW(w[hour], WM_COMMAND, 40007, 0);
+    ASSERT_TRUE(testkit::wait_for([&] { return !IsWindow(w[hour]) && !IsWindow(w[trio]); }, 10000));
+    Started brass(folder + L"\\hourhand2.exe");
+    HWND h2 = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (h2 = program_window(hour, folder)) != nullptr && IsWindowVisible(h2); }, 10000));
+    ASSERT_TRUE(testkit::wait_for([&] { return !checked(keeper->window, IDC_KEEP + hour); }, 5000)) << "ended by the user, still kept";
+    SetWindowPos(h2, nullptr, 1610, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    {  // kept again, as it runs now: the box ticked as a click does
+        HWND box = GetDlgItem(keeper->window, IDC_KEEP + hour);
+        SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+        PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + hour, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    }
+    RECT h2_place = rect_of(h2);
+
+    // Saved soon after, the keeper ended: the programs run on.
+    EXPECT_TRUE(testkit::wait_for([&] {
+        keeper::Settings s = saved(appdata);
+        const auto& p = s.programs;
+        return p[zero].state.x == z.left && p[zero].state.y == z.top && p[mem].state.half && p[lit].state.in_tray &&
+               p[core].state.topmost && !p[trio].kept && p[hour].kept && p[hour].file == u"hourhand2.exe" &&
+               p[hour].state.x == 1610;
+    }, 8000)) << "the changes were not saved within seconds: " << describe(saved(appdata));
+    EXPECT_EQ(keeper->exit(), 0u);
+    keeper.reset();
+    EXPECT_TRUE(IsWindow(w[cell]) && IsWindow(h2)) << "the programs ended with the keeper";
+
+    // Everything but the battery meter ends (a new sign-in would find nothing but what still runs).
+    HWND battery = w[cell];
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+        HWND x = program_window(i, folder);
+        if (x && i != cell) PostMessageW(x, WM_COMMAND, keeper::PROGRAMS[i].exit_command, 0);
+    }
+    int left = -1;
+    ASSERT_TRUE(testkit::wait_for([&] {
+        for (int i = 0; i < keeper::PROGRAM_COUNT; ++i)
+            if (i != cell && program_window(i, folder)) return left = i, false;
+        return true;
+    }, 15000)) << keeper::PROGRAMS[left].name << " did not end";
+
+    Keeper again(folder);
+    ASSERT_NE(again.window, nullptr);
+    HWND zw = nullptr, mw = nullptr, lw = nullptr, cw = nullptr, hw = nullptr;
+    bool back = testkit::wait_for([&] {
+        zw = program_window(zero, folder), mw = program_window(mem, folder), lw = program_window(lit, folder);
+        cw = program_window(core, folder), hw = program_window(hour, folder);
+        return zw && mw && lw && cw && hw && rect_of(zw).left == z.left && rect_of(zw).top == z.top && alpha_of(mw) == 128 &&
+               !IsWindowVisible(lw) && topmost(cw) && same_rect(h2_place, rect_of(hw)) && tray_probe::icon_exists(lw, 101);
+    }, 60000);
+    EXPECT_TRUE(back) << "zerohour at " << (zw ? rect_of(zw).left : -1) << ", " << (zw ? rect_of(zw).top : -1) << " (left at "
+                      << z.left << ", " << z.top << "); memload alpha " << (mw ? int(alpha_of(mw)) : -1) << "; litdigits shown "
+                      << (lw ? IsWindowVisible(lw) : -1) << "; coreload on top " << (cw ? topmost(cw) : -1);
+    if (hw) {
+        EXPECT_TRUE(file_of(hw) == L"hourhand2.exe") << "the clock came back without its brass look";
+    }
+    EXPECT_EQ(program_window(trio, folder), nullptr) << "ended from its own menu, started again";
+    EXPECT_EQ(windows_of(L"QUILN Battery Meter", folder).size(), 1u) << "a running program started twice";
+    EXPECT_EQ(program_window(cell, folder), battery) << "the running battery meter was not adopted";
+    EXPECT_EQ(again.exit(), 0u);
+    end_programs(folder);
+}
+
+TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
+    std::wstring folder = desk_folder(L"sign-out", all_program_files());
+    std::wstring appdata = use_settings_folder(L"sign-out-appdata");
+    // Three kept, at places of their own.
+    keeper::Settings s = keeper::default_settings();
+    for (auto& p : s.programs) p.kept = false;
+    const int kept[] = {index_of("cupwait"), index_of("monthleaf"), index_of("tileslide")};
+    int x = 40;
+    for (int i : kept) {
+        s.programs[i].kept = true;
+        s.programs[i].placed = true;
+        s.programs[i].state.x = x;
+        s.programs[i].state.y = 500;
+        x += 700;
+    }
+    write_file(settings_file(appdata), keeper::write_settings(s));
+    auto keeper = std::make_unique<Keeper>(folder);
+    ASSERT_NE(keeper->window, nullptr);
+    auto all_at_their_places = [&] {
+        for (int i : kept) {
+            HWND w = program_window(i, folder);
+            if (!w || rect_of(w).left != s.programs[i].state.x || rect_of(w).top != 500) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(testkit::wait_for(all_at_their_places, 30000)) << "not started at their places";
+
+    // The session ends: the keeper is asked first, then the programs go, then the keeper.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(keeper->window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
+    EXPECT_EQ(answer, 1u) << "the keeper refused the sign-out";
+    send(keeper->window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    for (int i : kept) PostMessageW(program_window(i, folder), WM_COMMAND, keeper::PROGRAMS[i].exit_command, 0);
+    ASSERT_TRUE(testkit::wait_for([&] {
+        for (int i : kept)
+            if (program_window(i, folder)) return false;
+        return true;
+    }, 15000));
+    testkit::pump(1000);  // a few polls of the keeper see them gone
+    TerminateProcess(keeper->process.process(), 0);
+    keeper.reset();
+    keeper::Settings after = saved(appdata);
+    for (int i : kept) EXPECT_TRUE(after.programs[i].kept) << keeper::PROGRAMS[i].name << " no longer kept after the sign-out";
+
+    Keeper again(folder);
+    EXPECT_TRUE(testkit::wait_for(all_at_their_places, 30000)) << "the next sign-in did not bring them back";
+    EXPECT_EQ(again.exit(), 0u);
+    end_programs(folder);
+}

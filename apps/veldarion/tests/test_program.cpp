@@ -1,0 +1,245 @@
+// The keeper as its own process, alone in a folder of its own (so it starts nothing): one per session,
+// its notification-area icon, its settings file of every bad kind, its texts, the sign-in value, and the
+// message storm every program takes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/tests/tray_probe.h"
+#include "keeper_checks.h"
+#include "robustness.h"
+
+using namespace keeper_checks;
+
+namespace {
+
+const wchar_t RUN_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::wstring run_value() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return L"(none)";
+    wchar_t value[1024] = L"";
+    DWORD size = sizeof value - 2;
+    LONG r = RegQueryValueExW(key, L"VELDARION Desktop", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS ? value : L"(none)";
+}
+
+std::string utf8(const std::wstring& w) {
+    std::string s(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], static_cast<int>(s.size()), nullptr, nullptr);
+    s.pop_back();
+    return s;
+}
+
+// Ticks or unticks a box of the keeper as a click does.
+void click_box(HWND keeper, int id) {
+    HWND box = GetDlgItem(keeper, id);
+    SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    PostMessageW(keeper, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
+struct Keeper {
+    std::wstring folder;
+    Started process;
+    HWND window = nullptr;
+    explicit Keeper(const std::wstring& dir, const std::wstring& args = L"")
+        : folder(dir), process(dir + L"\\veldarion.exe", args) {
+        // Found once it shows (its boxes are made by then), or once it is there at all when it starts hidden.
+        const bool hidden = args.find(L"/tray") != std::wstring::npos;
+        testkit::wait_for([&] { return (window = keeper_window(process.pid())) != nullptr && (hidden || IsWindowVisible(window)); }, 20000);
+    }
+    DWORD exit() {
+        PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
+        return process.wait_exit(10000);
+    }
+};
+
+}  // namespace
+
+TEST(KeeperProgram, ClosingKeepsItInTheNotificationAreaAndASecondStartBringsItBack) {
+    std::wstring dir = desk_folder(L"second", {});
+    std::wstring appdata = use_settings_folder(L"second-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    Keeper first(dir);
+    ASSERT_NE(first.window, nullptr);
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(first.window) != FALSE; }, 5000));
+    PostMessageW(first.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(first.window); }, 8000)) << "close did not hide it";
+    EXPECT_TRUE(tray_probe::icon_exists(first.window, 1)) << "hidden without its icon";
+    EXPECT_EQ(first.process.wait_exit(0), STILL_ACTIVE) << "closing the window ended the keeper";
+
+    Started second(dir + L"\\veldarion.exe");
+    EXPECT_EQ(second.wait_exit(15000), 0u) << "a second keeper";
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(first.window) != FALSE; }, 8000)) << "the first one not brought back";
+    EXPECT_FALSE(tray_probe::icon_exists(first.window, 1)) << "the icon stayed beside the window";
+    EXPECT_EQ(keeper_window(second.pid()), nullptr);
+
+    // Its icon's double click brings it back too; its menu's exit ends it alone, with 0 and no icon.
+    PostMessageW(first.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(testkit::wait_for([&] { return !IsWindowVisible(first.window); }, 8000));
+    PostMessageW(first.window, WM_APP + 1, 1, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(first.window) != FALSE; }, 8000)) << "double click on the icon";
+    HWND w = first.window;
+    EXPECT_EQ(first.exit(), 0u);
+    EXPECT_FALSE(tray_probe::icon_exists(w, 1)) << "a stale icon";
+}
+
+TEST(KeeperProgram, ASettingsFileOfEveryBadKindGivesDefaultsAndSaysSo) {
+    struct Case {
+        const wchar_t* name;
+        std::string bytes;  // the file's content (unused for the folder)
+        bool folder, read_only;
+        const wchar_t* status;  // part of the status line
+        bool saves;             // a change is written to the file
+    } cases[] = {
+        {L"empty", "", false, false, L"was empty", true},
+        {L"garbage", std::string("\x01\x9a\xff\x00\x13garbage\x80\x81", 13) + std::string(3000, '\x7f'), false, false, L"could not be read", true},
+        {L"truncated", keeps_nothing().substr(0, 401), false, false, L"could not be read (the first is line", true},
+        {L"hostile", utf16(L"[zerohour]\r\nkept=0\r\nx=99999999999\r\ny=-99999999\r\n[calc]\r\nkept=1\r\n[memload]\r\nfile=" +
+                           std::wstring(100000, L'A') + L"\r\nkept=0\r\n"),
+         false, false, L"lines that could not be read", true},
+        {L"folder", "", true, false, L"A folder stands where the settings file belongs", false},
+        {L"read-only", keeps_nothing(), false, true, L"read-only: changes cannot be saved", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        std::wstring dir = desk_folder(std::wstring(L"bad-") + c.name, {});
+        std::wstring appdata = use_settings_folder(std::wstring(L"bad-appdata-") + c.name);
+        std::wstring file = settings_file(appdata);
+        if (c.folder) {
+            CreateDirectoryW((appdata + L"\\VELDARION").c_str(), nullptr);
+            CreateDirectoryW(file.c_str(), nullptr);
+        } else {
+            write_file(file, c.bytes);
+            if (c.read_only) SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        Keeper k(dir);
+        ASSERT_NE(k.window, nullptr) << "no window";
+        std::wstring status;
+        EXPECT_TRUE(testkit::wait_for([&] { return (status = control_text(k.window, IDC_STATUS)).find(c.status) != std::wstring::npos; }, 5000))
+            << "status: " << std::string(status.begin(), status.end());
+        // A change: the calendar no longer kept (every case but the folder and read-only ones saves it).
+        click_box(k.window, IDC_KEEP + 7);
+        const bool wanted = checked(k.window, IDC_KEEP + 7);
+        bool saved = testkit::wait_for([&] {
+            keeper::Settings s = keeper::read_settings(read_file(file));
+            return read_file(file).size() > 2 && s.programs[7].kept == wanted;
+        }, 5000);
+        EXPECT_EQ(saved, c.saves);
+        if (c.read_only) {
+            EXPECT_EQ(read_file(file), c.bytes) << "a read-only file was changed";
+        }
+        if (c.folder) {
+            EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the folder was replaced";
+        }
+        EXPECT_EQ(k.exit(), 0u) << "did not end cleanly";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(KeeperProgram, ASavedHostileFileKeepsWhatWasReadable) {
+    std::wstring dir = desk_folder(L"readable", {});
+    std::wstring appdata = use_settings_folder(L"readable-appdata");
+    std::wstring text = L"[keeper]\r\nversion=1\r\n";
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+        std::string n = keeper::PROGRAMS[i].name;
+        text += L"[" + widen(n) + L"]\r\nkept=0\r\n";
+    }
+    text += L"[zerohour]\r\nx=-1234\r\ny=56\r\nhalf=1\r\nx=12345678901\r\n[nonsense]\r\n" + std::wstring(5000, L'z') + L"\r\n";
+    write_file(settings_file(appdata), utf16(text));
+    Keeper k(dir);
+    ASSERT_NE(k.window, nullptr);
+    click_box(k.window, IDC_KEEP + 7);  // a change, to be saved
+    EXPECT_EQ(k.exit(), 0u);
+    keeper::ReadReport r;
+    keeper::Settings s = keeper::read_settings(read_file(settings_file(appdata)), &r);
+    EXPECT_TRUE(r.sound()) << "the file written is whole";
+    const keeper::ProgramSettings& z = s.programs[keeper::program_index(u"zerohour")];
+    EXPECT_FALSE(z.kept);
+    EXPECT_TRUE(z.placed);
+    EXPECT_EQ(z.state.x, -1234);
+    EXPECT_EQ(z.state.y, 56);
+    EXPECT_TRUE(z.state.half);
+}
+
+// Run twice: under the suite's locale (English) and, as veldarion.program.ja, under ja_JP (Japanese). The
+// keeper takes the locale the session started it with, so the expectation follows this process's own.
+TEST(KeeperProgram, TextsInJapaneseUnderAJapaneseLocaleAndInEnglishUnderAnother) {
+    std::wstring dir = desk_folder(L"texts", {});
+    std::wstring appdata = use_settings_folder(L"texts-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    struct Texts {
+        const wchar_t *title, *keep, *start_all, *status;
+    };
+    const Texts japanese = {L"VELDARION \x30C7\x30B9\x30AF\x30C8\x30C3\x30D7",
+                            L"\x30C7\x30B9\x30AF\x30C8\x30C3\x30D7\x306B\x6B8B\x3059", L"\x3059\x3079\x3066\x8D77\x52D5",
+                            L"0 / 13 \x500B\x306E\x30D7\x30ED\x30B0\x30E9\x30E0\x3092\x4FDD\x6301\x4E2D"};
+    const Texts english = {L"VELDARION Desktop", L"keep on my desktop", L"Start all", L"Keeping 0 of 13 programs"};
+    const bool ja = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+    std::printf("[ locale   ] %s\n", ja ? "Japanese" : "not Japanese");
+    const Texts& want = ja ? japanese : english;
+    Keeper k(dir);
+    ASSERT_NE(k.window, nullptr);
+    wchar_t title[128] = L"";
+    GetWindowTextW(k.window, title, 128);
+    EXPECT_EQ(utf8(title), utf8(want.title));
+    EXPECT_EQ(utf8(control_text(k.window, IDC_KEEP + 3)), utf8(want.keep));
+    EXPECT_EQ(utf8(control_text(k.window, IDC_START_ALL)), utf8(want.start_all));
+    EXPECT_EQ(utf8(control_text(k.window, IDC_STATUS)).rfind(utf8(want.status), 0), 0u) << utf8(control_text(k.window, IDC_STATUS));
+    EXPECT_EQ(k.exit(), 0u);
+}
+
+TEST(KeeperProgram, StartWhenISignInWritesTheRunValueOnlyWhileTicked) {
+    std::wstring dir = desk_folder(L"sign in", {});
+    std::wstring appdata = use_settings_folder(L"sign-in-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    HKEY key = nullptr;  // a value left by an earlier run of this test in this prefix
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, L"VELDARION Desktop");
+        RegCloseKey(key);
+    }
+    Keeper k(dir);
+    ASSERT_NE(k.window, nullptr);
+    EXPECT_EQ(run_value(), L"(none)") << "written without the tick";
+    EXPECT_FALSE(checked(k.window, IDC_SIGN_IN));
+    click_box(k.window, IDC_SIGN_IN);
+    EXPECT_TRUE(testkit::wait_for([&] { return run_value() == L"\"" + dir + L"\\veldarion.exe\" /tray"; }, 5000))
+        << utf8(run_value());
+    EXPECT_TRUE(checked(k.window, IDC_SIGN_IN));
+    click_box(k.window, IDC_SIGN_IN);
+    EXPECT_TRUE(testkit::wait_for([&] { return run_value() == L"(none)"; }, 5000)) << "not removed when unticked";
+    EXPECT_EQ(k.exit(), 0u);
+
+    // The sign-in start: the notification area only.
+    Keeper tray(dir, L"/tray");
+    HWND w = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (w = keeper_window(tray.process.pid())) != nullptr && tray_probe::icon_exists(w, 1); }, 10000));
+    EXPECT_FALSE(IsWindowVisible(w));
+    tray.window = w;
+    EXPECT_EQ(tray.exit(), 0u);
+}
+
+TEST(KeeperProgram, TakesAMessageStorm) {
+    std::wstring dir = desk_folder(L"storm", {});
+    std::wstring appdata = use_settings_folder(L"storm-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    testkit::Program p("veldarion", "VELDARION Desktop");  // from the build's folder: nothing to start there is kept
+    ASSERT_NE(p.window(), nullptr);
+    testkit::Storm storm;
+    storm.window = p.window();
+    storm.count = 20000;
+    storm.right_click = true;  // the menu opens on the release (WM_CONTEXTMENU)
+    storm.command_ids = {IDC_END_ALL, IDM_OPEN};
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) storm.command_ids.push_back(static_cast<WORD>(IDC_KEEP + i));
+    // Never the exit, the starts (programs in the build folder), the screen saver or the sign-in value.
+    storm.avoid = {IDM_EXIT, IDC_START_ALL, IDC_SAVER_SETTINGS, IDC_SAVER_TRY, IDC_SIGN_IN};
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) storm.avoid.push_back(static_cast<WORD>(IDC_RUNNING + i));
+    const UINT show = RegisterWindowMessageW(L"VELDARION Desktop: show");
+    storm.unhide = [&] { PostMessageW(p.window(), show, 0, 0); };
+    storm.settle = storm.unhide;
+    storm.extra_messages = {{show, 0, 0, false}};
+    EXPECT_TRUE(testkit::run_storm(p, storm));
+    EXPECT_EQ(run_value(), L"(none)");
+    EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
+}
