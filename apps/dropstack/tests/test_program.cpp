@@ -8,6 +8,8 @@
 #include "robustness.h"
 #include "testkit.h"
 
+#include <tlhelp32.h>
+
 namespace {
 
 const char* const CLASS_NAME = "Window";
@@ -239,5 +241,48 @@ TEST(DropstackProgram, OutlastsAMessageStormAndStillPaintsItsFrame) {
     };
     ASSERT_TRUE(testkit::run_storm(s.p, storm));
     EXPECT_TRUE(testkit::wait_for([&] { return frame_shows(w, *s.frame); }, 5000)) << "the frame after the storm";
+    EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
+}
+
+namespace {
+
+int threads_of(HANDLE process) {
+    const DWORD pid = GetProcessId(process);
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 e = {};
+    e.dwSize = sizeof e;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &e); ok; ok = Thread32Next(snap, &e)) n += e.th32OwnerProcessID == pid;
+    CloseHandle(snap);
+    return n;
+}
+
+}  // namespace
+
+// While the ball waits on the paddle and no sound plays, the program holds no sound device, and so none of
+// the threads Wine mixes with; launching the ball makes the device again.
+TEST(DropstackProgram, TheSoundDeviceRestsWhileTheBallWaitsOnThePaddle) {
+    Started s;
+    HWND w = s.p.window();
+    ASSERT_TRUE(s.playing) << "the game never showed its frame";
+    const int starting = threads_of(s.p.process());
+    // The start screen lasts about six seconds and its sound a little less.
+    int resting = starting;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        resting = threads_of(s.p.process());
+        return resting < starting;
+    }, 15000)) << "still " << starting << " threads after the start screen";
+    SetForegroundWindow(w);
+    POINT inside = screen_point(w, 200, 60);
+    testkit::click(inside.x, inside.y);  // the window takes the keyboard
+    key(VK_SPACE, true);
+    testkit::pump(60);
+    key(VK_SPACE, false);
+    int flying = resting;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        flying = threads_of(s.p.process());
+        return flying > resting;
+    }, 3000)) << "the launch left " << resting << " threads";
+    EXPECT_EQ(flying, starting) << "the device made again holds what it held at the start";
     EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
 }
