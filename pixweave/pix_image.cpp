@@ -100,13 +100,16 @@ void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
         // c * k / 100 for c <= 255 is exactly the high half of c * ceil(k * 65536 / 100): the factor is
         // less than 1 above k * 655.36, which adds under 255 / 65536 to c * k / 100, whose fraction is a
         // whole number of hundredths, so the truncation never moves.
+        // Both bytes of each 16-bit lane at once: the low one as it stands, the high one as c * 256,
+        // whose product's high half is c * factor / 256, so its own high byte is the quotient.
         const __m128i factor = _mm_set1_epi16(short((k * 65536 + 99) / 100));
-        const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00ffffff);
+        const __m128i low = _mm_set1_epi16(0x00ff), high = _mm_set1_epi16(short(0xff00));
+        const __m128i colour = _mm_set1_epi32(0x00ffffff);
         for (; i + 4 <= w; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            __m128i qlo = _mm_mulhi_epu16(lo, factor), qhi = _mm_mulhi_epu16(hi, factor);
-            __m128i r = _mm_packus_epi16(_mm_sub_epi16(lo, qlo), _mm_sub_epi16(hi, qhi));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i q_low = _mm_mulhi_epu16(_mm_and_si128(v, low), factor);
+            const __m128i q_high = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(v, high), factor), high);
+            const __m128i r = _mm_sub_epi8(v, _mm_or_si128(q_low, q_high));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(r, colour));
         }
     } else if (k == 0 || k == 100) {
