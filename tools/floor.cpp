@@ -1,9 +1,9 @@
 // The floor of a timer-driven gadget's cost, measured beside each program by ./suite bench: a layered
 // popup of W x H that repaints every P ms by one BitBlt of an off-screen surface it never draws into.
-// floor.exe W H P
+// floor.exe W H P [0]: with 0 it keeps the timer but never repaints (the cost of the ticks alone).
 #include <windows.h>
 #include <stdlib.h>
-static int W = 214, H = 152, P = 40;
+static int W = 214, H = 152, P = 40, REPAINT = 1;
 static HDC mem;
 static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
@@ -16,7 +16,7 @@ static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         SetTimer(h, 1, P, 0);
         return 0;
     }
-    case WM_TIMER: InvalidateRect(h, 0, FALSE); return 0;
+    case WM_TIMER: if (REPAINT) InvalidateRect(h, 0, FALSE); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC d = BeginPaint(h, &ps);
@@ -30,6 +30,7 @@ static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     if (__argc >= 4) { W = atoi(__argv[1]); H = atoi(__argv[2]); P = atoi(__argv[3]); }
+    if (__argc >= 5) REPAINT = atoi(__argv[4]);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = proc; wc.hInstance = inst; wc.lpszClassName = "floor";
     RegisterClassA(&wc);
