@@ -74,6 +74,21 @@ struct FaceWindow {
         QueryPerformanceCounter(&t1);
         return 1000.0 * (t1.QuadPart - t0.QuadPart) / f.QuadPart / paints;
     }
+    // Milliseconds one tick takes as the timer delivers it (the tick and its repaint of what it
+    // changed), over `ticks` ticks with `between` run before each.
+    double ms_per_tick(int ticks, const std::function<void()>& between = nullptr) {
+        GdiFlush();
+        LARGE_INTEGER f, t0, t1;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&t0);
+        for (int i = 0; i < ticks; ++i) {
+            if (between) between();
+            tick();
+        }
+        GdiFlush();
+        QueryPerformanceCounter(&t1);
+        return 1000.0 * (t1.QuadPart - t0.QuadPart) / f.QuadPart / ticks;
+    }
     ~FaceWindow() {
         if (frame && frame->window) DestroyWindow(frame->window);
         frame.reset();

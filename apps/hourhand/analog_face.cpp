@@ -41,6 +41,7 @@ void AnalogFace::LoadFace(ClockFrameWindow& frame) {
     build_second_marks(secondMarks);
     dateGlyphs.clear();
     dateBefore_.clear();
+    dialKnown_ = false;
     MakePlate();
 }
 
@@ -80,7 +81,10 @@ FaceArea AnalogFace::TickFace(ClockFrameWindow& frame) {
     date_glyphs(now.wYear, now.wMonth, now.wDay, dateGlyphs);
     start_flash(secondMarks, now.wSecond, now.wMinute, now.wMilliseconds);
     frame.CheckAlarm();
-    return tick_change(dateBefore_, dateGlyphs);
+    const bool dial = dial_changes(dialKnown_, dialShown_, dial_look(a, secondMarks));
+    const FaceArea changed = tick_change(dial, dateBefore_, dateGlyphs);
+    if (changed.empty()) advance_flashes(secondMarks);  // as the paint this tick spares would have
+    return changed;
 }
 
 void AnalogFace::FaceCommand(ClockFrameWindow& frame, int command) {
@@ -129,6 +133,12 @@ void AnalogFace::PaintFace(ClockFrameWindow&, const ClockSurface& s) {
                       kGlyphW * dateGlyphs[i], 0);
     }
 
+    // What the window's dial shows after this paint, when it draws all of it.
+    const bool whole_dial = s.left <= kDialLeft && s.top <= kDialTop && s.left + s.pixels.width >= kDialRight &&
+                            s.top + s.pixels.height >= kDialBottom;
+    if (whole_dial) dialShown_ = dial_look({hourAngle, minuteAngle, secondAngle}, secondMarks);
+    dialKnown_ = whole_dial || (dialKnown_ && !s.meets(kDialLeft, kDialTop, kDialRight - kDialLeft,
+                                                          kDialBottom - kDialTop));
     for (SecondMark& mark : secondMarks) {
         if (!mark.active) continue;
         const FlashLook look = flash_paint(mark);

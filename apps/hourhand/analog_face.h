@@ -50,6 +50,9 @@ public:
 
 private:
     std::vector<int> dateBefore_;  // the date line of the tick before
+    // What the latest paint of the whole dial drew; unknown after a paint of part of it.
+    analog::DialLook dialShown_;
+    bool dialKnown_ = false;
 
     void MakePlate();
     // A masked sprite with its centre on the dial centre (the ring, the cap); nothing when it did not load.

@@ -142,8 +142,32 @@ FaceArea date_area(int n) {
 
 }  // namespace
 
-FaceArea tick_change(const std::vector<int>& date_before, const std::vector<int>& date_after) {
-    FaceArea area = {kDialLeft, kDialTop, kDialRight, kDialBottom};
+DialLook dial_look(const HandAngles& angles, const SecondMark marks[kMarks]) {
+    DialLook look;
+    hand_corners(kHourHand, angles.hourAngle, look.hands);
+    hand_corners(kMinuteHand, angles.minuteAngle, look.hands + 3);
+    hand_corners(kSecondHand, angles.secondAngle, look.hands + 6);
+    for (int k = 0; k < kMarks; ++k) look.flash[k] = marks[k].active ? flash_look(marks[k].frame).sprite : 0;
+    return look;
+}
+
+bool dial_changes(bool shown_known, const DialLook& shown, const DialLook& next) {
+    if (!shown_known) return true;
+    for (int i = 0; i < 9; ++i)
+        if (shown.hands[i].x != next.hands[i].x || shown.hands[i].y != next.hands[i].y) return true;
+    for (int k = 0; k < kMarks; ++k)
+        if (shown.flash[k] != next.flash[k]) return true;
+    return false;
+}
+
+void advance_flashes(SecondMark marks[kMarks]) {
+    for (int k = 0; k < kMarks; ++k)
+        if (marks[k].active) flash_paint(marks[k]);
+}
+
+FaceArea tick_change(bool dial_changed, const std::vector<int>& date_before, const std::vector<int>& date_after) {
+    FaceArea area;
+    if (dial_changed) area = {kDialLeft, kDialTop, kDialRight, kDialBottom};
     if (date_before != date_after) {
         area.add(date_area(static_cast<int>(date_before.size())));
         area.add(date_area(static_cast<int>(date_after.size())));

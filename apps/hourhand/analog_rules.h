@@ -68,14 +68,30 @@ FlashLook flash_look(int frame);
 // One paint of an active mark: the look of its frame; the frame advances and the ninth ends the flash.
 FlashLook flash_paint(SecondMark& mark);
 
+// What the dial shows that a tick can change: where the three hands are drawn (the corners of their
+// parallelograms, hour, minute, second), and the flash sprite drawn at each second mark (0 for none).
+struct DialLook {
+    PlgPoint hands[9] = {};
+    int flash[kMarks] = {};
+};
+// The dial as the next paint draws it: the hands at these angles, each running flash at its frame.
+DialLook dial_look(const HandAngles& angles, const SecondMark marks[kMarks]);
+// Whether the next paint of the dial draws another picture than the one shown, or none is known (a
+// paint of part of the dial since). The second hand sweeps a third of a pixel a tick at its tip and a
+// flash keeps its sprite for up to four frames, so on many ticks nothing moves.
+bool dial_changes(bool shown_known, const DialLook& shown, const DialLook& next);
+// The running flashes moved on by one frame, as a paint moves them: on a tick whose dial stays, the
+// paint it spares would have done it, so a flash still runs nine ticks.
+void advance_flashes(SecondMark marks[kMarks]);
+
 // year, 年, month, 月, day, 日 as glyph cells, without leading zeros in month and day.
 void date_glyphs(int year, int month, int day, std::vector<int>& out);
 // x of the first glyph of a line of n glyphs, centred in the window.
 inline int date_x0(int n) { return (kWidth - kGlyphW * n) / 2; }
 
-// What a tick changes: the dial, whose second hand sweeps on every tick, and the date line, glyphs and
-// shadow, both as it stood and as it stands, when the date changed. The first tick (nothing shown
-// before) changes the date line too.
-FaceArea tick_change(const std::vector<int>& date_before, const std::vector<int>& date_after);
+// What a tick changes: the dial when it changes, and the date line, glyphs and shadow, both as it
+// stood and as it stands, when the date changed. The first tick (nothing shown before) changes the date
+// line too.
+FaceArea tick_change(bool dial_changed, const std::vector<int>& date_before, const std::vector<int>& date_after);
 
 }  // namespace analog

@@ -153,8 +153,10 @@ TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_
 
 // "" when the run shows what a program's own timer must: one SetTimer call at creation, for the window,
 // with id 4567 and period_ms; ticks arriving period_ms apart (the median gap within a fifth of it); and
-// each of `ticks` ticks painting the rectangle `area` once and nothing else. Else what came instead.
-inline std::string own_ticks_differ(const TickRun& run, UINT period_ms, const RECT& area, int ticks) {
+// each of `ticks` ticks painting the rectangle `area` once and nothing else (or, with or_nothing, some
+// painting it and the others nothing). Else what came instead.
+inline std::string own_ticks_differ(const TickRun& run, UINT period_ms, const RECT& area, int ticks,
+                                    bool or_nothing = false) {
     char buf[160];
     std::string out;
     if (!run.created) return "the window was not created";
@@ -170,9 +172,13 @@ inline std::string own_ticks_differ(const TickRun& run, UINT period_ms, const RE
                       static_cast<unsigned>(run.gaps_ms.size() + 1), gap, ticks, period_ms);
         out += buf;
     }
+    std::size_t painting = 0;
+    for (const std::vector<RECT>& p : run.tick_paints) painting += !p.empty();
+    if (or_nothing && painting == 0) out += "no tick painted; ";
     for (std::size_t i = 0; i < run.tick_paints.size(); ++i) {
         const std::vector<RECT>& p = run.tick_paints[i];
         if (p.size() == 1 && EqualRect(&p[0], &area)) continue;
+        if (or_nothing && p.empty()) continue;
         if (p.empty()) {
             std::snprintf(buf, sizeof buf, "tick %u painted nothing; ", static_cast<unsigned>(i));
         } else {

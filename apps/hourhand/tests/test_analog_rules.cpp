@@ -163,9 +163,68 @@ TEST(DateLine, HasNoLeadingZerosAndIsCentred) {
     EXPECT_EQ(date_x0(9), 57);
 }
 
-// Each tick changes the dial (45, 0)-(195, 150); a tick on which the date changes also changes the date
-// line, glyphs 14 wide centred in the 240 px at y 260 and their shadow 4 px right and 6 px down, as it
-// stood and as it stands.
+// The dial changes when a hand is drawn elsewhere or a flash shows another sprite (frames 0 to 8 show
+// 1020, 1019, 1022, 1021 four times, 1019 twice), or none is known; not when the hands stand where they
+// stood and every flash keeps its sprite.
+TEST(TickChange, TheDialWhenAHandMovedOrAFlashShowsAnotherSprite) {
+    const HandAngles at = hand_angles(10, 8, 37, 250);
+    SecondMark marks[kMarks];
+    build_second_marks(marks);
+    const DialLook still = dial_look(at, marks);
+    EXPECT_FALSE(dial_changes(true, still, dial_look(at, marks)));
+    EXPECT_TRUE(dial_changes(false, still, dial_look(at, marks))) << "nothing known of the window";
+    marks[37].active = true;  // frame 0
+    const DialLook starts = dial_look(at, marks);
+    EXPECT_EQ(starts.flash[37], 1020);
+    EXPECT_TRUE(dial_changes(true, still, starts)) << "a flash starts";
+    struct {
+        int from, to;
+        bool changes;
+    } const frames[] = {{0, 1, true}, {1, 2, true}, {2, 3, true}, {3, 4, false}, {4, 5, false},
+                        {5, 6, false}, {6, 7, true}, {7, 8, false}};
+    for (const auto& f : frames) {
+        marks[37].frame = f.from;
+        const DialLook shown = dial_look(at, marks);
+        marks[37].frame = f.to;
+        EXPECT_EQ(dial_changes(true, shown, dial_look(at, marks)), f.changes) << "frame " << f.from << " to " << f.to;
+    }
+    marks[37].frame = 8;
+    const DialLook last = dial_look(at, marks);
+    marks[37].active = false;
+    EXPECT_TRUE(dial_changes(true, last, dial_look(at, marks))) << "the last sprite to wipe";
+    // 50 ms later the second hand's tip has moved a third of a pixel: at 12 o'clock its corners stay;
+    // 250 ms later they have moved.
+    const DialLook up = dial_look(hand_angles(12, 0, 0, 0), marks);
+    EXPECT_FALSE(dial_changes(true, up, dial_look(hand_angles(12, 0, 0, 50), marks)));
+    EXPECT_TRUE(dial_changes(true, up, dial_look(hand_angles(12, 0, 0, 250), marks)));
+    // Where the hands are drawn: the corners of their parallelograms, hour, minute, second.
+    const PlgPoint want[9] = {{116, 35}, {125, 35}, {116, 85}, {117, 6}, {124, 6},
+                              {117, 86}, {119, 15}, {121, 15}, {119, 95}};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(up.hands[i].x, want[i].x) << "corner " << i;
+        EXPECT_EQ(up.hands[i].y, want[i].y) << "corner " << i;
+    }
+}
+
+// A tick that spares the dial's paint moves the running flashes on as that paint would: a flash still
+// ends after nine ticks.
+TEST(TickChange, ASparedPaintMovesTheFlashesOn) {
+    SecondMark marks[kMarks];
+    build_second_marks(marks);
+    marks[5].active = true;
+    marks[9].active = true;
+    marks[9].frame = 8;
+    advance_flashes(marks);
+    EXPECT_EQ(marks[5].frame, 1);
+    EXPECT_FALSE(marks[9].active);
+    EXPECT_EQ(marks[9].frame, 0);
+    for (int i = 1; i < 9; ++i) advance_flashes(marks);
+    EXPECT_FALSE(marks[5].active) << "nine ticks";
+}
+
+// A tick whose dial changed repaints the dial (45, 0)-(195, 150); a tick on which the date changes
+// also the date line, glyphs 14 wide centred in the 240 px at y 260 and their shadow 4 px right and
+// 6 px down, as it stood and as it stands.
 TEST(TickChange, TheDialAndTheDateLineWhenTheDateChanged) {
     std::vector<int> may20, may21, dec31, jan1;
     date_glyphs(2007, 5, 20, may20);  // 10 glyphs from x 50
@@ -176,15 +235,18 @@ TEST(TickChange, TheDialAndTheDateLineWhenTheDateChanged) {
         const char* what;
         const std::vector<int>& before;
         const std::vector<int>& after;
+        bool dial;
         FaceArea changed;
     } cases[] = {
-        {"the same day", may20, may20, {45, 0, 195, 150}},
-        {"another day", may20, may21, {45, 0, 195, 302}},
-        {"a longer line to a shorter one", dec31, jan1, {43, 0, 201, 302}},
-        {"the first tick", {}, may20, {45, 0, 195, 302}},
+        {"the same day", may20, may20, true, {45, 0, 195, 150}},
+        {"another day", may20, may21, true, {45, 0, 195, 302}},
+        {"a longer line to a shorter one", dec31, jan1, true, {43, 0, 201, 302}},
+        {"the first tick", {}, may20, true, {45, 0, 195, 302}},
+        {"nothing", may20, may20, false, {}},
+        {"the date alone", may20, may21, false, {50, 260, 194, 302}},
     };
     for (const auto& c : cases) {
-        const FaceArea got = tick_change(c.before, c.after);
+        const FaceArea got = tick_change(c.dial, c.before, c.after);
         EXPECT_EQ(got, c.changed) << c.what << ": (" << got.left << ", " << got.top << ")-(" << got.right << ", "
                                   << got.bottom << ")";
     }

@@ -289,9 +289,7 @@ struct KeptFace : AnalogFace {
 // it stands); the window then shows what a whole repaint of the same state shows, the flashes of the
 // second marks included, and the timer stays at 50 ms: the second hand sweeps.
 TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
-    using W = framepictures::ShownFace<KeptFace>::Window;
-    W::set_clock(2007, 12, 31, 23, 59, 59, 100);
-    framepictures::ShownFace<KeptFace> w(kAnalogClock);
+    framepictures::ShownFace<KeptFace> w(kAnalogClock, 2007, 12, 31, 23, 59, 59, 100);
     ASSERT_TRUE(w.opened);
     KeptFace& face = w.face();
     auto same_picture = [&] {
@@ -319,22 +317,33 @@ TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
         {2008, 1, 1, 0, 0, 1, 60, "(45, 0)-(195, 150)"},
     };
     for (const Step& st : steps) {
-        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        w.set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
         EXPECT_EQ(framepictures::rects_text(w.tick()), st.painted) << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
         EXPECT_EQ(same_picture(), "") << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
         EXPECT_EQ(w.frame().armedMs, 50);
     }
     EXPECT_TRUE(face.secondMarks[0].active || face.secondMarks[1].active) << "the flashes ran in these ticks";
+    // The clock standing at 0:00:01.060, the hands where they were: mark 0's flash is at frame 6 and
+    // mark 1's at frame 2. A tick repaints the dial only where a sprite changes (frames 0 to 8 show
+    // 1020, 1019, 1022, 1021 four times, 1019 twice) or one is wiped after frame 8: mark 1 to 1022 and
+    // mark 0 to 1019, both to 1021 / 1019 kept, mark 0 wiped, kept, mark 1 to 1019, kept, mark 1 wiped.
+    const char* const want = "PP-P-P-P--";
+    for (int repeat = 0; want[repeat]; ++repeat) {
+        const std::string painted = framepictures::rects_text(w.tick());
+        EXPECT_EQ(painted, want[repeat] == 'P' ? "(45, 0)-(195, 150)" : "") << "tick " << repeat + 1;
+        EXPECT_EQ(same_picture(), "") << "tick " << repeat + 1 << " at 0:00:01.060";
+    }
+    EXPECT_FALSE(face.secondMarks[0].active || face.secondMarks[1].active) << "both flashes ran their nine ticks";
     // The system time set: the new time and date at once, 2008年3月15日 in 10 glyphs from x 50.
-    W::set_clock(2008, 3, 15, 6, 30, 0, 500);
+    w.set_clock(2008, 3, 15, 6, 30, 0, 500);
     EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(45, 0)-(195, 302)");
     EXPECT_EQ(same_picture(), "");
     EXPECT_EQ(w.frame().armedMs, 50);
 }
 
 // The program's own window and timer: ticks every 50 ms, and each repaints the dial (45, 0)-(195, 150)
-// alone while the date stays.
-TEST(OwnTimer, TicksEvery50MsAndEachTickRepaintsTheDialAlone) {
+// alone while the date stays, or nothing when neither a hand nor a flash moved.
+TEST(OwnTimer, TicksEvery50MsAndEachTickRepaintsTheDialAloneOrNothing) {
     const frameprobe::TickRun run = frameprobe::run_own_ticks<AnalogFace>(kAnalogClock, 20, 10000);
-    EXPECT_EQ(frameprobe::own_ticks_differ(run, 50, {45, 0, 195, 150}, 20), "");
+    EXPECT_EQ(frameprobe::own_ticks_differ(run, 50, {45, 0, 195, 150}, 20, /*or_nothing*/ true), "");
 }

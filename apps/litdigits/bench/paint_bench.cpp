@@ -28,5 +28,13 @@ int main(int argc, char** argv) {
     ReleaseDC(w.frame->window, dc);
     std::printf("litdigits, time + date + countdown: %.3f ms per paint, %.2f %% of the 10 ms period\n", ms,
                 ms / litdigits::TIMER_MS * 100);
+    // A tick as the timer delivers it while the countdown is shown: the places that turned repainted.
+    int step = 0;
+    const double tick = w.ms_per_tick(paints, [&] {
+        step += 10;
+        w.set_clock(now.wYear, now.wMonth, now.wDay, 10, step / 60000 % 60, step / 1000 % 60, step % 1000);
+    });
+    std::printf("litdigits, a tick with the countdown shown: %.3f ms, %.2f %% of the 10 ms period\n", tick,
+                tick / litdigits::TIMER_MS * 100);
     return 0;
 }

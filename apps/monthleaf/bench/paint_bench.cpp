@@ -23,5 +23,9 @@ int main(int argc, char** argv) {
     ReleaseDC(w.frame->window, dc);
     std::printf("monthleaf, six-row month: %.3f ms per paint, %.2f %% of the 100 ms period\n", ms,
                 ms / monthleaf::TIMER_MS * 100);
+    // A tick as the timer delivers it: the pulse and the repaint of today's cell alone.
+    const double tick = w.ms_per_tick(paints);
+    std::printf("monthleaf, a tick (today's cell repainted): %.3f ms, %.2f %% of the 100 ms period\n", tick,
+                tick / monthleaf::TIMER_MS * 100);
     return 0;
 }
