@@ -20,11 +20,18 @@ struct ShownFace {
     using Window = FaceWindow<frameprobe::PaintNoting<Face>>;
     Window window;
     int w, h;
-    ShownFace(const ClockConstants& constants)
+    // Opened at the given local time: the creation tick reads it.
+    ShownFace(const ClockConstants& constants, int year, int month, int day, int hour, int minute, int second,
+              int millisecond)
         : w(constants.window.right - constants.window.left), h(constants.window.bottom - constants.window.top) {
+        set_clock(year, month, day, hour, minute, second, millisecond);
         opened = window.open(constants, /*shown*/ true);
     }
     bool opened = false;
+    // The time every later tick reads.
+    static void set_clock(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+        Window::set_clock(year, month, day, hour, minute, second, millisecond);
+    }
     ClockFrameWindow& frame() { return *window.frame; }
     frameprobe::PaintNoting<Face>& face() { return window.face; }
 

@@ -187,9 +187,7 @@ TEST_F(Face, TwentyThousandPaintsKeepNoGdiObject) {
 // of the same state shows, and the timer is armed for the wait to the next second, or for 10 ms while
 // an alarm's countdown is shown.
 TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
-    using W = framepictures::ShownFace<DigitalFace>::Window;
-    W::set_clock(2007, 5, 20, 7, 5, 9, 250);
-    framepictures::ShownFace<DigitalFace> w(kDigitalClock);
+    framepictures::ShownFace<DigitalFace> w(kDigitalClock, 2007, 5, 20, 7, 5, 9, 250);
     ASSERT_TRUE(w.opened);
     ClockFrameWindow& frame = w.frame();
     EXPECT_EQ(w.differs_from_repaint(), "");
@@ -211,7 +209,7 @@ TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
         {"midnight: the time and the day", 2007, 5, 21, 0, 0, 0, 0, "(75, 100)-(228, 224)", 1000},
     };
     for (const Step& st : steps) {
-        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        w.set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
         if (std::strstr(st.what, "alarm set")) {
             frame.alarmArmed = true;
             frame.alarmHour = 8;
@@ -236,9 +234,7 @@ TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
 // The system time set while the clock waits: WM_TIMECHANGE shows the new second at once, forward and
 // back, and plans the wait from the new reading.
 TEST(ShownWindow, ATimeChangeShowsTheNewTimeAtOnce) {
-    using W = framepictures::ShownFace<DigitalFace>::Window;
-    W::set_clock(2007, 5, 20, 7, 5, 9, 0);
-    framepictures::ShownFace<DigitalFace> w(kDigitalClock);
+    framepictures::ShownFace<DigitalFace> w(kDigitalClock, 2007, 5, 20, 7, 5, 9, 0);
     ASSERT_TRUE(w.opened);
     const struct {
         int y, mo, d, h, mi, s, ms;
@@ -250,7 +246,7 @@ TEST(ShownWindow, ATimeChangeShowsTheNewTimeAtOnce) {
         {2007, 5, 19, 9, 29, 59, 900, "(184, 100)-(228, 137)", 100},    // back a day, the same time
     };
     for (const auto& m : moves) {
-        W::set_clock(m.y, m.mo, m.d, m.h, m.mi, m.s, m.ms);
+        w.set_clock(m.y, m.mo, m.d, m.h, m.mi, m.s, m.ms);
         EXPECT_EQ(framepictures::rects_text(w.time_changed()), m.painted) << m.h << ":" << m.mi << ":" << m.s;
         EXPECT_EQ(w.differs_from_repaint(), "");
         EXPECT_EQ(w.frame().armedMs, m.armed);

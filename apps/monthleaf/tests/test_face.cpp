@@ -167,9 +167,7 @@ TEST_F(Face, FiveThousandPaintsAcrossTheMonthsKeepNoGdiObject) {
 // 100 ms; with another month shown a tick changes nothing and the timer waits for midnight, at most a
 // second; the window then shows what a whole repaint of the same state shows.
 TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
-    using W = framepictures::ShownFace<CalendarFace>::Window;
-    W::set_clock(2007, 5, 20, 12, 0, 0, 0);
-    framepictures::ShownFace<CalendarFace> w(kCalendar);
+    framepictures::ShownFace<CalendarFace> w(kCalendar, 2007, 5, 20, 12, 0, 0, 0);
     ASSERT_TRUE(w.opened);
     ClockFrameWindow& frame = w.frame();
     EXPECT_EQ(w.differs_from_repaint(), "");
@@ -190,7 +188,7 @@ TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
         {"May shown again", 2007, 6, 1, 0, 0, 0, 100, -1, "", 1000},
     };
     for (const Step& st : steps) {
-        W::set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
+        w.set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
         if (st.page) {
             // The buttons page at once and the whole window is repainted.
             w.face().painted.clear();
@@ -206,13 +204,11 @@ TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
 // The system time set while another month is shown: WM_TIMECHANGE brings today's cell into the shown
 // month at once and goes back to the 100 ms pulse.
 TEST(ShownWindow, ATimeChangeIntoTheShownMonthShowsTodayAtOnce) {
-    using W = framepictures::ShownFace<CalendarFace>::Window;
-    W::set_clock(2007, 6, 10, 9, 0, 0, 0);
-    framepictures::ShownFace<CalendarFace> w(kCalendar);
+    framepictures::ShownFace<CalendarFace> w(kCalendar, 2007, 6, 10, 9, 0, 0, 0);
     ASSERT_TRUE(w.opened);
     SendMessageW(w.frame().window, WM_COMMAND, ID_CALENDAR_PREV_MONTH, 0);  // May, today in June
     EXPECT_EQ(w.frame().armedMs, 1000);
-    W::set_clock(2007, 5, 25, 10, 0, 0, 0);  // back to Friday 25 May
+    w.set_clock(2007, 5, 25, 10, 0, 0, 0);  // back to Friday 25 May
     EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(262, 332)-(308, 368)");
     EXPECT_EQ(w.differs_from_repaint(), "");
     EXPECT_EQ(w.frame().armedMs, 100);
