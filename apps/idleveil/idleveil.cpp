@@ -23,15 +23,27 @@ UINT g_armed_ms = 0;
 
 std::uint32_t saver_now() { return g_clock ? g_clock() : GetTickCount(); }
 
+// A memory DC that holds the screen image while the window lives (made at the first copy).
+HDC g_screen_dc = nullptr;
+HGDIOBJ g_screen_dc_old = nullptr;
+
+// Lets the screen image go from the memory DC, so that the image can be freed or replaced.
+void free_screen_dc() {
+    if (!g_screen_dc) return;
+    SelectObject(g_screen_dc, g_screen_dc_old);
+    DeleteDC(g_screen_dc);
+    g_screen_dc = nullptr;
+}
+
 // The screen image's rectangle r to the whole-window DC at the same place.
 void present_area(HWND window, const RECT& r) {
     if (!g_screen.bitmap) return;
     HDC target = GetWindowDC(window);
-    HDC source = CreateCompatibleDC(target);
-    HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(g_screen.bitmap));
-    BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, source, r.left, r.top, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    if (!g_screen_dc) {
+        g_screen_dc = CreateCompatibleDC(target);
+        g_screen_dc_old = SelectObject(g_screen_dc, reinterpret_cast<HBITMAP>(g_screen.bitmap));
+    }
+    BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, g_screen_dc, r.left, r.top, SRCCOPY);
     ReleaseDC(window, target);
 }
 
@@ -64,6 +76,7 @@ bool write_display_time(const SettingsPlace& place, int display_ms) {
 void saver_create(HWND window) {
     RECT client;
     GetClientRect(window, &client);
+    free_screen_dc();
     g_screen.create(window, client.right - client.left, client.bottom - client.top);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     for (int i = 0; i < idleveil::PICTURE_COUNT; ++i) {
@@ -97,6 +110,7 @@ void saver_tick(HWND window) {
 void saver_destroy(HWND window) {
     KillTimer(window, SAVER_TIMER_ID);
     g_armed_ms = 0;
+    free_screen_dc();
     for (pixweave::PixImage& picture : g_pictures) picture.destroy();
     g_screen.destroy();
     g_saver.show.screen = nullptr;
