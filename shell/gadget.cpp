@@ -7,6 +7,9 @@
 #include "common/tick_wait.h"
 
 ShellState g_shell;
+// The face text's font, made once and kept: under Wine making and matching it costs some 0.2 ms, more
+// than the rest of a meter's paint. Freed with the bitmaps.
+static HFONT g_text_font;
 
 static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) { run_gadget_tick(window, now); }
 
@@ -22,16 +25,27 @@ void start_gadget_timer(HWND window) {
     arm_timer(window, g_shell.desc->timer_period);
 }
 
+// What a tick changed, invalidated without erasing in one call: each call is a round trip to the window
+// server, so several areas go as one region.
 static void invalidate(HWND window, const Change& change) {
+    if (change.empty()) return;
     if (change.whole()) {
         InvalidateRect(window, nullptr, FALSE);
         return;
     }
-    for (int i = 0; i < change.count(); ++i) {
+    HRGN all = CreateRectRgn(0, 0, 0, 0);
+    HRGN one = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0; all && one && i < change.count(); ++i) {
         const Area& a = change.area(i);
-        RECT r = {a.x, a.y, a.x + a.w, a.y + a.h};
-        InvalidateRect(window, &r, FALSE);
+        SetRectRgn(one, a.x, a.y, a.x + a.w, a.y + a.h);
+        CombineRgn(all, all, one, RGN_OR);
     }
+    if (all && one)
+        InvalidateRgn(window, all, FALSE);
+    else
+        InvalidateRect(window, nullptr, FALSE);  // no region to say it with: the whole picture
+    if (one) DeleteObject(one);
+    if (all) DeleteObject(all);
 }
 
 static bool live_tooltip();
@@ -82,6 +96,8 @@ void free_gadget_bitmaps() {
     }
     if (g_shell.surface_dc) DeleteDC(g_shell.surface_dc);
     if (g_shell.surface_bitmap) DeleteObject(g_shell.surface_bitmap);
+    if (g_text_font) DeleteObject(g_text_font);
+    g_text_font = nullptr;
     g_shell.surface_dc = nullptr;
     g_shell.surface_bitmap = nullptr;
 }
@@ -107,17 +123,25 @@ bool tray_add() {
 
 void tray_modify() { g_shell.icon.modify_tip(tooltip_text(false)); }
 
+static HFONT gadget_text_font() {
+    if (!g_text_font)
+        g_text_font = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH,
+                                  L"\xFF2D\xFF33\x3000\x30B4\x30B7\x30C3\x30AF");  // "ＭＳ　ゴシック"
+    return g_text_font;
+}
+
 void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* lines, int count) {
-    HFONT font = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_MODERN | FIXED_PITCH,
-                             L"\xFF2D\xFF33\x3000\x30B4\x30B7\x30C3\x30AF");  // "ＭＳ　ゴシック"
-    HGDIOBJ old = SelectObject(target, font);
+    HGDIOBJ old = SelectObject(target, gadget_text_font());
     SetBkMode(target, TRANSPARENT);
     SetTextColor(target, RGB(255, 255, 255));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        // A line outside the part being repainted is left alone (its cell is the font's 12 pixels high).
+        RECT row = {x, y + i * step, x + 0x4000, y + i * step + 12};
+        if (!RectVisible(target, &row)) continue;
         TextOutW(target, x, y + i * step, lines[i].c_str(), static_cast<int>(lines[i].size()));
+    }
     SelectObject(target, old);
-    DeleteObject(font);
 }
 
 static void set_check(HMENU menu, UINT command, int on) {
@@ -176,22 +200,20 @@ static void on_command(HWND window, int command) {
     }
 }
 
-// The paint hook draws the whole picture, clipped to what needs repainting: outside it the surface
-// keeps the pixels the window already shows, and only the invalid part is copied.
+// The paint hook draws the whole picture, clipped to the rectangle that needs repainting: outside it
+// the surface keeps the pixels the window already shows, and only that rectangle is copied.
 static void on_paint(HWND window) {
-    HRGN update = CreateRectRgn(0, 0, 0, 0);
-    bool clipped = update && GetUpdateRgn(window, update, FALSE) > NULLREGION;
     PAINTSTRUCT ps;
     HDC paint_dc = BeginPaint(window, &ps);
     HDC scratch = CreateCompatibleDC(paint_dc);
-    if (clipped) SelectClipRgn(g_shell.surface_dc, update);
-    g_shell.desc->gadget_paint(g_shell.surface_dc, scratch);
-    SelectClipRgn(g_shell.surface_dc, nullptr);
     const RECT& r = ps.rcPaint;
+    SaveDC(g_shell.surface_dc);
+    IntersectClipRect(g_shell.surface_dc, r.left, r.top, r.right, r.bottom);
+    g_shell.desc->gadget_paint(g_shell.surface_dc, scratch);
+    RestoreDC(g_shell.surface_dc, -1);
     BitBlt(paint_dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_shell.surface_dc, r.left, r.top, SRCCOPY);
     DeleteDC(scratch);
     EndPaint(window, &ps);
-    if (update) DeleteObject(update);
 }
 
 LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
