@@ -255,8 +255,8 @@ TEST(SaverWindow, ManyThousandTicksKeepNoGdiObjectAndTheWindowShowsTheScreenImag
     ASSERT_TRUE(preview.saver);
     testkit::Canvas frame(PreviewWindow::W, PreviewWindow::H);
     // Each frame is the real tick (a step of the show and the copy through the whole-window DC), read
-    // back from the window. A tick takes the window's DC and gives it back: under Wine with the handles
-    // nearly used up that takes a good part of a millisecond, so 25,000 ticks (four minutes of the saver) keep the run to seconds.
+    // back from the window. A tick takes the window's DC and gives it back (the screen image stays in
+    // one memory DC): 25,000 ticks (four minutes of the saver) keep the run to seconds.
     EXPECT_TRUE(testkit::long_paint_run(frame, 25000, [&](HDC dc, int) {
         saver_tick(preview.saver);
         HDC window_dc = GetWindowDC(preview.saver);
