@@ -67,6 +67,7 @@ struct TitleTask : Task {
     ScreenPlan shown;  // what the surface holds (and the window, once painted)
     bool shown_valid = false;  // false: the surface holds nothing of this game's art
     bool fresh = false;        // the step's paint is planned; the WM_PAINT it causes shows it as it is
+    bool court_opaque = false; // the picture and the frame round it leave no pixel of the window uncovered
     Areas changed = {};        // what the last paint changed
     TitleTask() : Task("Title", GAME_RATE) { init_game(game); }
     void load() override;
@@ -77,6 +78,7 @@ struct TitleTask : Task {
     void release() override;
     void present() override;
     void load_stage(int level);
+    void note_court();
     void draw_blit(const Pixels& target, const Blit& b);
     // Draws the copies of plan that fall inside area into target, over black.
     void compose(const Pixels& target, const ScreenPlan& copies, const Rect& area);

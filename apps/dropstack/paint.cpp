@@ -38,6 +38,19 @@ void TitleTask::load_stage(int level) {
     shown_valid = false;  // the same copies now show other pixels
     load_image(g_app.instance, STAGES[level].picture, picture);
     load_image(g_app.instance, STAGES[level].cover, cover);
+    note_court();
+}
+
+// The opaque picture covers its 300 x 400 and the frame is opaque everywhere around it: then nothing of
+// the black underneath ever shows, and a paint need not lay it.
+void TitleTask::note_court() {
+    court_opaque = picture.pixels.w >= PICTURE_W && picture.pixels.h >= PICTURE_H && frame.pixels.w >= SCREEN_W &&
+                   frame.pixels.h >= SCREEN_H;
+    for (int y = 0; y < SCREEN_H && court_opaque; ++y)
+        for (int x = 0; x < SCREEN_W && court_opaque; ++x) {
+            const bool inside = x >= PICTURE_X && x < PICTURE_X + PICTURE_W && y >= PICTURE_Y && y < PICTURE_Y + PICTURE_H;
+            if (!inside && !(frame.pixels.px[y * frame.pixels.stride + x] & 0xFFFFFF)) court_opaque = false;
+        }
 }
 
 void TitleTask::load() {
@@ -47,6 +60,7 @@ void TitleTask::load() {
     load_image(g_app.instance, FRAME_ID, frame);
     load_image(g_app.instance, STAGES[game.level].cover, cover);
     load_image(g_app.instance, CAPTIONS_ID, captions);
+    note_court();
 }
 
 void TitleTask::release() {
@@ -76,7 +90,8 @@ void TitleTask::compose(const Pixels& target, const ScreenPlan& copies, const Re
     if (y1 > target.h) y1 = target.h;
     if (!target.px || x1 <= x0 || y1 <= y0) return;
     const Rect inside = {x0, y0, x1 - x0, y1 - y0};
-    fill_pixels(Pixels{target.px + y0 * target.stride + x0, inside.w, inside.h, target.stride}, 0);
+    const bool covered = court_opaque && copies.count >= 2 && copies.blit[0].layer == LAYER_PICTURE;
+    if (!covered) fill_pixels(Pixels{target.px + y0 * target.stride + x0, inside.w, inside.h, target.stride}, 0);
     Blit part;
     for (int k = 0; k < copies.count; ++k)
         if (clip_blit(copies.blit[k], inside, part)) draw_blit(target, part);
