@@ -62,32 +62,12 @@ struct FaceWindow {
     // Milliseconds a paint into target takes, over `paints` paints with `between` run before each.
     double ms_per_paint(HDC target, int paints, const std::function<void()>& between = nullptr) {
         paint(target);
-        GdiFlush();
-        LARGE_INTEGER f, t0, t1;
-        QueryPerformanceFrequency(&f);
-        QueryPerformanceCounter(&t0);
-        for (int i = 0; i < paints; ++i) {
-            if (between) between();
-            paint(target);
-        }
-        GdiFlush();
-        QueryPerformanceCounter(&t1);
-        return 1000.0 * (t1.QuadPart - t0.QuadPart) / f.QuadPart / paints;
+        return ms_per(paints, between, [&] { paint(target); });
     }
     // Milliseconds one tick takes as the timer delivers it (the tick and its repaint of what it
     // changed), over `ticks` ticks with `between` run before each.
     double ms_per_tick(int ticks, const std::function<void()>& between = nullptr) {
-        GdiFlush();
-        LARGE_INTEGER f, t0, t1;
-        QueryPerformanceFrequency(&f);
-        QueryPerformanceCounter(&t0);
-        for (int i = 0; i < ticks; ++i) {
-            if (between) between();
-            tick();
-        }
-        GdiFlush();
-        QueryPerformanceCounter(&t1);
-        return 1000.0 * (t1.QuadPart - t0.QuadPart) / f.QuadPart / ticks;
+        return ms_per(ticks, between, [&] { tick(); });
     }
     ~FaceWindow() {
         if (frame && frame->window) DestroyWindow(frame->window);
@@ -98,6 +78,19 @@ struct FaceWindow {
     }
 
 private:
+    static double ms_per(int n, const std::function<void()>& between, const std::function<void()>& step) {
+        GdiFlush();
+        LARGE_INTEGER f, t0, t1;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&t0);
+        for (int i = 0; i < n; ++i) {
+            if (between) between();
+            step();
+        }
+        GdiFlush();
+        QueryPerformanceCounter(&t1);
+        return 1000.0 * (t1.QuadPart - t0.QuadPart) / f.QuadPart / n;
+    }
     int constants_width() const { return frame->constants.window.right - frame->constants.window.left; }
     int constants_height() const { return frame->constants.window.bottom - frame->constants.window.top; }
 };
