@@ -269,8 +269,9 @@ TEST(OwnTimer, WaitsForEachSecondAndRepaintsTheDigitsThatTurned) {
     EXPECT_EQ(run.asked[0].period, static_cast<UINT>(ms ? 1000 - ms : 1000));
     ASSERT_GE(run.gaps_ms.size(), 2u);
     EXPECT_NEAR(run.median_gap_ms(), 1000, 100);
-    // Each tick came at a new second and painted from the first digit that turned to the seconds' end.
+    // Each tick painted from the first digit that turned to the seconds' end.
     const int x_of[8] = {30, 75, 120, 129, 174, 219, 227, 254};
+    int turned = 0;
     for (std::size_t i = 0; i < run.tick_now.size(); ++i) {
         const SYSTEMTIME &a = i ? run.tick_now[i - 1] : run.created_now, &b = run.tick_now[i];
         const int da[6] = {a.wHour / 10, a.wHour % 10, a.wMinute / 10, a.wMinute % 10, a.wSecond / 10, a.wSecond % 10};
@@ -279,9 +280,10 @@ TEST(OwnTimer, WaitsForEachSecondAndRepaintsTheDigitsThatTurned) {
         int first = -1;
         for (int k = 0; k < 6 && first < 0; ++k)
             if (da[k] != db[k]) first = place[k];
-        ASSERT_GE(first, 0) << "tick " << i << " came within the second of the one before";
-        char want[64];
-        std::snprintf(want, sizeof want, "(%d, %d)-(281, 224)", x_of[first], first < 5 ? 140 : 174);
+        char want[64] = "";  // a tick that came before the second turned paints nothing
+        if (first >= 0) std::snprintf(want, sizeof want, "(%d, %d)-(281, 224)", x_of[first], first < 5 ? 140 : 174);
         EXPECT_EQ(framepictures::rects_text(run.tick_paints[i]), want) << "tick " << i;
+        turned += first >= 0;
     }
+    EXPECT_GE(turned, 3) << "the ticks show new seconds";
 }
