@@ -36,7 +36,8 @@ enum {
     SIGN_IN_Y = BUTTON_Y + BUTTON_H + 10,
     STATUS_Y = SIGN_IN_Y + 28,
     CLIENT_H = STATUS_Y + 40,
-    POLL_MS = 250,           // how often the windows are read
+    POLL_MS = 250,           // how often the windows are read while some are started or put back
+    IDLE_POLL_MS = 1000,     // and while all are only watched (a move is saved a second later at most)
     DISCOVER_IDLE_MS = 2000, // how often, with every kept program found, new windows are looked for
     START_WAIT_MS = 20000,   // a started program that shows no window by then is given up
     SHOW_WAIT_MS = 5000,     // a new window that stays hidden this long is taken as it is
@@ -80,6 +81,8 @@ struct Keeper {
     HBRUSH face = nullptr, row_a = nullptr, row_b = nullptr;
     DWORD started = 0, last_discovery = 0;
     bool first_discovery = true;
+    UINT poll_period = 0;
+    bool adopting = false;  // windows found now are taken as they stand (running before, or kept by a tick)
     bool japanese = false;
     std::map<DWORD, std::wstring> images;  // process id -> its file name, for the windows seen
 };
@@ -300,7 +303,7 @@ void attach(int i, HWND w, DWORD pid, const std::wstring& file) {
     ProgramSettings& p = g.settings.programs[i];
     if (!p.kept) {
         s.phase = Slot::WATCHING;
-    } else if (g.first_discovery && !started_here) {
+    } else if ((g.first_discovery || g.adopting) && !started_here) {
         s.phase = Slot::WATCHING;  // adopted: where the user has it now is where it is kept
         s.recorded = state_of(PROGRAMS[i].kind, observe(w));
         p.state = s.recorded;
@@ -503,6 +506,14 @@ void poll() {
         }
     }
     if (g.pacer.due(now_ms())) save_now();
+    // Quick while windows come and go back to their places, slow while they are only watched.
+    bool busy = g.pacer.pending();
+    for (const Slot& s : g.slots) busy = busy || (s.phase != Slot::NONE && s.phase != Slot::WATCHING);
+    const UINT period = busy ? POLL_MS : IDLE_POLL_MS;
+    if (period != g.poll_period && g.window) {
+        g.poll_period = period;
+        SetTimer(g.window, TIMER_ID, period, nullptr);
+    }
 }
 
 // ---- the keeper's own window ------------------------------------------------------------------------
@@ -605,6 +616,7 @@ void create_controls() {
 }
 
 void on_command(int id) {
+    if ((id >= IDC_RUNNING && id < IDC_RUNNING + PROGRAM_COUNT) || id == IDC_START_ALL) discover();  // none twice
     if (id >= IDC_RUNNING && id < IDC_RUNNING + PROGRAM_COUNT) {
         const int i = id - IDC_RUNNING;
         bool on = SendMessageW(GetDlgItem(g.window, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -625,7 +637,11 @@ void on_command(int id) {
             p.placed = true;
             p.file = narrow16(s.file);
         } else if (p.kept && s.phase == Slot::NONE) {
-            start_program(i);
+            // One that runs already is adopted as it stands, never started a second time.
+            g.adopting = true;
+            discover();
+            g.adopting = false;
+            if (s.phase == Slot::NONE) start_program(i);
         }
         changed();
         update_status();

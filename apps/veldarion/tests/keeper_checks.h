@@ -184,6 +184,23 @@ inline HWND keeper_window(DWORD pid) {
     return nullptr;
 }
 
+// A keeper started from a folder, with its window.
+struct KeeperProcess {
+    std::wstring folder;
+    Started process;
+    HWND window = nullptr;
+    explicit KeeperProcess(const std::wstring& dir, const std::wstring& args = L"")
+        : folder(dir), process(dir + L"\\veldarion.exe", args) {
+        // Found once it shows (its boxes are made by then), or once it is there at all when it starts hidden.
+        const bool hidden = args.find(L"/tray") != std::wstring::npos;
+        testkit::wait_for([&] { return (window = keeper_window(process.pid())) != nullptr && (hidden || IsWindowVisible(window)); }, 20000);
+    }
+    DWORD exit() {
+        PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
+        return process.wait_exit(10000);
+    }
+};
+
 inline std::wstring control_text(HWND keeper, int id) {
     wchar_t text[1024] = L"";
     GetWindowTextW(GetDlgItem(keeper, id), text, 1024);

@@ -49,17 +49,6 @@ bool side_by_side(const std::wstring& folder, std::vector<HWND>* windows) {
     return true;
 }
 
-struct Keeper {
-    Started process;
-    HWND window = nullptr;
-    explicit Keeper(const std::wstring& folder) : process(folder + L"\\veldarion.exe") {
-        testkit::wait_for([&] { return (window = keeper_window(process.pid())) != nullptr && IsWindowVisible(window); }, 20000);
-    }
-    DWORD exit() {
-        PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
-        return process.wait_exit(15000);
-    }
-};
 
 std::string describe(const keeper::Settings& s) {
     std::string out;
@@ -88,7 +77,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
     std::wstring appdata = use_settings_folder(L"desktop-appdata");
 
     const DWORD t0 = GetTickCount();
-    auto keeper = std::make_unique<Keeper>(folder);
+    auto keeper = std::make_unique<KeeperProcess>(folder);
     ASSERT_NE(keeper->window, nullptr);
     std::vector<HWND> w;
     ASSERT_TRUE(testkit::wait_for([&] { return side_by_side(folder, &w); }, 90000)) << "not thirteen windows side by side";
@@ -150,7 +139,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
         return true;
     }, 15000)) << keeper::PROGRAMS[left].name << " did not end";
 
-    Keeper again(folder);
+    KeeperProcess again(folder);
     ASSERT_NE(again.window, nullptr);
     HWND zw = nullptr, mw = nullptr, lw = nullptr, cw = nullptr, hw = nullptr;
     bool back = testkit::wait_for([&] {
@@ -188,7 +177,7 @@ TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
         x += 700;
     }
     write_file(settings_file(appdata), keeper::write_settings(s));
-    auto keeper = std::make_unique<Keeper>(folder);
+    auto keeper = std::make_unique<KeeperProcess>(folder);
     ASSERT_NE(keeper->window, nullptr);
     auto all_at_their_places = [&] {
         for (int i : kept) {
@@ -216,7 +205,7 @@ TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
     keeper::Settings after = saved(appdata);
     for (int i : kept) EXPECT_TRUE(after.programs[i].kept) << keeper::PROGRAMS[i].name << " no longer kept after the sign-out";
 
-    Keeper again(folder);
+    KeeperProcess again(folder);
     EXPECT_TRUE(testkit::wait_for(all_at_their_places, 30000)) << "the next sign-in did not bring them back";
     EXPECT_EQ(again.exit(), 0u);
     end_programs(folder);

@@ -227,6 +227,11 @@ TEST(Settings, ADamagedFileKeepsEverythingStillReadable) {
     Settings s = read_settings(utf16le(u"[cellcharge]\r\nx=99999999999\r\ny=40\r\nkept=0\r\n"));
     EXPECT_FALSE(s.programs[index_of("cellcharge")].placed) << "x alone is no place";
     EXPECT_FALSE(s.programs[index_of("cellcharge")].kept);
+    // A later damaged value does not undo an earlier good one.
+    s = read_settings(utf16le(u"[cellcharge]\r\nx=-150\r\ny=40\r\nx=99999999999\r\ny=abc\r\n"));
+    EXPECT_TRUE(s.programs[index_of("cellcharge")].placed);
+    EXPECT_EQ(s.programs[index_of("cellcharge")].state.x, -150);
+    EXPECT_EQ(s.programs[index_of("cellcharge")].state.y, 40);
     s = read_settings(utf16le(u"[litdigits]\r\nfile=..\\cmd.exe\r\n"));
     EXPECT_TRUE(s.programs[index_of("litdigits")].file == u"litdigits.exe");
     s = read_settings(utf16le(u"[memload]\r\nfile=memload" + std::u16string(5000, u'x') + u".exe\r\n"));

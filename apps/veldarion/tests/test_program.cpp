@@ -39,21 +39,6 @@ void click_box(HWND keeper, int id) {
     PostMessageW(keeper, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
 
-struct Keeper {
-    std::wstring folder;
-    Started process;
-    HWND window = nullptr;
-    explicit Keeper(const std::wstring& dir, const std::wstring& args = L"")
-        : folder(dir), process(dir + L"\\veldarion.exe", args) {
-        // Found once it shows (its boxes are made by then), or once it is there at all when it starts hidden.
-        const bool hidden = args.find(L"/tray") != std::wstring::npos;
-        testkit::wait_for([&] { return (window = keeper_window(process.pid())) != nullptr && (hidden || IsWindowVisible(window)); }, 20000);
-    }
-    DWORD exit() {
-        PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
-        return process.wait_exit(10000);
-    }
-};
 
 }  // namespace
 
@@ -61,7 +46,7 @@ TEST(KeeperProgram, ClosingKeepsItInTheNotificationAreaAndASecondStartBringsItBa
     std::wstring dir = desk_folder(L"second", {});
     std::wstring appdata = use_settings_folder(L"second-appdata");
     write_file(settings_file(appdata), keeps_nothing());
-    Keeper first(dir);
+    KeeperProcess first(dir);
     ASSERT_NE(first.window, nullptr);
     EXPECT_TRUE(testkit::wait_for([&] { return IsWindowVisible(first.window) != FALSE; }, 5000));
     PostMessageW(first.window, WM_CLOSE, 0, 0);
@@ -114,7 +99,7 @@ TEST(KeeperProgram, ASettingsFileOfEveryBadKindGivesDefaultsAndSaysSo) {
             write_file(file, c.bytes);
             if (c.read_only) SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
         }
-        Keeper k(dir);
+        KeeperProcess k(dir);
         ASSERT_NE(k.window, nullptr) << "no window";
         std::wstring status;
         EXPECT_TRUE(testkit::wait_for([&] { return (status = control_text(k.window, IDC_STATUS)).find(c.status) != std::wstring::npos; }, 5000))
@@ -125,7 +110,7 @@ TEST(KeeperProgram, ASettingsFileOfEveryBadKindGivesDefaultsAndSaysSo) {
         bool saved = testkit::wait_for([&] {
             keeper::Settings s = keeper::read_settings(read_file(file));
             return read_file(file).size() > 2 && s.programs[7].kept == wanted;
-        }, 5000);
+        }, 10000);
         EXPECT_EQ(saved, c.saves);
         if (c.read_only) {
             EXPECT_EQ(read_file(file), c.bytes) << "a read-only file was changed";
@@ -148,7 +133,7 @@ TEST(KeeperProgram, ASavedHostileFileKeepsWhatWasReadable) {
     }
     text += L"[zerohour]\r\nx=-1234\r\ny=56\r\nhalf=1\r\nx=12345678901\r\n[nonsense]\r\n" + std::wstring(5000, L'z') + L"\r\n";
     write_file(settings_file(appdata), utf16(text));
-    Keeper k(dir);
+    KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
     click_box(k.window, IDC_KEEP + 7);  // a change, to be saved
     EXPECT_EQ(k.exit(), 0u);
@@ -179,7 +164,7 @@ TEST(KeeperProgram, TextsInJapaneseUnderAJapaneseLocaleAndInEnglishUnderAnother)
     const bool ja = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
     std::printf("[ locale   ] %s\n", ja ? "Japanese" : "not Japanese");
     const Texts& want = ja ? japanese : english;
-    Keeper k(dir);
+    KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
     wchar_t title[128] = L"";
     GetWindowTextW(k.window, title, 128);
@@ -199,7 +184,7 @@ TEST(KeeperProgram, StartWhenISignInWritesTheRunValueOnlyWhileTicked) {
         RegDeleteValueW(key, L"VELDARION Desktop");
         RegCloseKey(key);
     }
-    Keeper k(dir);
+    KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
     EXPECT_EQ(run_value(), L"(none)") << "written without the tick";
     EXPECT_FALSE(checked(k.window, IDC_SIGN_IN));
@@ -212,7 +197,7 @@ TEST(KeeperProgram, StartWhenISignInWritesTheRunValueOnlyWhileTicked) {
     EXPECT_EQ(k.exit(), 0u);
 
     // The sign-in start: the notification area only.
-    Keeper tray(dir, L"/tray");
+    KeeperProcess tray(dir, L"/tray");
     HWND w = nullptr;
     ASSERT_TRUE(testkit::wait_for([&] { return (w = keeper_window(tray.process.pid())) != nullptr && tray_probe::icon_exists(w, 1); }, 10000));
     EXPECT_FALSE(IsWindowVisible(w));
