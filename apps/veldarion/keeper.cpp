@@ -37,7 +37,7 @@ enum {
     STATUS_Y = SIGN_IN_Y + 28,
     CLIENT_H = STATUS_Y + 40,
     POLL_MS = 250,           // how often the windows are read while some are started or put back
-    IDLE_POLL_MS = 1000,     // and while all are only watched (a move is saved a second later at most)
+    IDLE_POLL_MS = 2000,     // and while all are only watched (a move is saved within three seconds)
     DISCOVER_IDLE_MS = 2000, // how often, with every kept program found, new windows are looked for
     START_WAIT_MS = 20000,   // a started program that shows no window by then is given up
     SHOW_WAIT_MS = 5000,     // a new window that stays hidden this long is taken as it is
@@ -476,7 +476,8 @@ void poll() {
     for (int i = 0; i < PROGRAM_COUNT; ++i) {
         Slot& s = g.slots[i];
         if (!s.window) continue;
-        if (!IsWindow(s.window) || (s.process && WaitForSingleObject(s.process, 0) == WAIT_OBJECT_0)) {
+        // Its process's end, or (for a window that goes before its process) the window gone.
+        if ((s.process && WaitForSingleObject(s.process, 0) == WAIT_OBJECT_0) || !IsWindow(s.window)) {
             window_gone(i);
             continue;
         }

@@ -228,3 +228,26 @@ TEST(KeeperProgram, TakesAMessageStorm) {
     EXPECT_EQ(run_value(), L"(none)");
     EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
 }
+
+TEST(KeeperProgram, OffersTheScreenSaversSettingsFromItsFolder) {
+    std::wstring dir = desk_folder(L"saver", {L"idleveil.scr"});
+    std::wstring appdata = use_settings_folder(L"saver-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    PostMessageW(k.window, WM_COMMAND, MAKEWPARAM(IDC_SAVER_SETTINGS, BN_CLICKED), 0);
+    std::vector<HWND> dialogs;
+    ASSERT_TRUE(testkit::wait_for([&] { return !(dialogs = windows_of(L"#32770", dir)).empty(); }, 15000))
+        << "no settings dialog of the folder's idleveil.scr";
+    PostMessageW(dialogs[0], WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return windows_of(L"#32770", dir).empty(); }, 10000));
+    EXPECT_EQ(k.exit(), 0u);
+
+    // Without the screen saver in its folder, the status line says what is missing.
+    std::wstring bare = desk_folder(L"saver-missing", {});
+    KeeperProcess m(bare);
+    ASSERT_NE(m.window, nullptr);
+    PostMessageW(m.window, WM_COMMAND, MAKEWPARAM(IDC_SAVER_TRY, BN_CLICKED), 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return control_text(m.window, IDC_STATUS).find(L"idleveil.scr") != std::wstring::npos; }, 5000));
+    EXPECT_EQ(m.exit(), 0u);
+}
