@@ -1,6 +1,7 @@
 // Checks an unpacked release folder as a Windows user meets it: every program's version record and
 // manifest read back from its file, and every program started from the folder showing its window,
-// opening its dialog, and ending with 0 on its exit command (the screen saver: /c, and /s ended by a key).
+// opening its dialog, and ending with 0 on its exit command (the screen saver: /c, and /s ended by a key);
+// the desktop keeper's first run has started every other program from the folder.
 //   release_check.exe FOLDER LIST VERSION
 // LIST holds one line per program: file|window class|exit command|dialog command|description|arguments.
 // Prints one line per program and check; the exit code is the number of failures.
@@ -234,6 +235,55 @@ void check_program(const std::wstring& folder, const Entry& e) {
                                   std::to_wstring(code) + L")");
 }
 
+std::wstring image_of(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    wchar_t path[MAX_PATH * 2] = L"";
+    DWORD n = MAX_PATH * 2;
+    std::wstring image = p && QueryFullProcessImageNameW(p, 0, path, &n) ? path : L"";
+    if (p) CloseHandle(p);
+    return image;
+}
+
+struct FolderSearch {
+    const wchar_t* window_class;
+    std::wstring prefix;  // <folder>\ in lower case
+    HWND found;
+};
+
+BOOL CALLBACK find_in_folder(HWND w, LPARAM param) {
+    auto* s = reinterpret_cast<FolderSearch*>(param);
+    wchar_t cls[256] = L"";
+    GetClassNameW(w, cls, 256);
+    if (std::wcscmp(cls, s->window_class) != 0) return TRUE;
+    std::wstring image = image_of(w);
+    CharLowerW(&image[0]);
+    if (image.compare(0, s->prefix.size(), s->prefix) == 0) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The desktop keeper's first run in a new prefix starts every program it keeps from its own folder: each
+// one's window is there, run from the unpacked folder, and is ended again by its own exit command.
+void check_keeper_started(const std::wstring& folder, const std::vector<Entry>& list) {
+    std::wstring prefix = folder + L"\\";
+    CharLowerW(&prefix[0]);
+    for (const Entry& e : list) {
+        if (e.file == L"veldarion.exe" || e.file.size() < 4 || e.file.compare(e.file.size() - 4, 4, L".scr") == 0) continue;
+        FolderSearch s = {e.window_class.c_str(), prefix, nullptr};
+        bool found = wait_for([&] {
+            s.found = nullptr;
+            EnumWindows(find_in_folder, reinterpret_cast<LPARAM>(&s));
+            return s.found != nullptr;
+        }, 30000);
+        report(found, L"veldarion.exe", L"started " + e.file + L" from the folder");
+        if (found) PostMessageW(s.found, WM_COMMAND, e.exit_command, 0);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -252,6 +302,7 @@ int wmain(int argc, wchar_t** argv) {
         check_version_record(path, e, version);
         check_manifest(path, e);
         check_program(folder, e);
+        if (e.file == L"veldarion.exe") check_keeper_started(folder, list);
     }
     std::wprintf(L"%d programs, %d failed checks\n", static_cast<int>(list.size()), failures);
     return failures;
