@@ -62,6 +62,7 @@ struct Slot {
     bool ended_by_keeper = false;
     bool posted = false;        // the restoring commands went out
     bool needs_layout = false;  // a first place is to come from the layout
+    bool initial = false;       // started with the keeper
     DWORD gone_at = 0;          // when the window went while its process still ran
     WindowState recorded;
 };
@@ -312,7 +313,9 @@ void attach(int i, HWND w, DWORD pid, const std::wstring& file) {
         changed();
     } else {
         s.phase = started_here ? Slot::SHOWING : Slot::RESTORING;
-        s.needs_layout = !p.placed;
+        // The keeper's own start lays its new windows out together; one with no place started later (a
+        // box ticked) keeps the place it opens at.
+        s.needs_layout = !p.placed && s.initial;
         if (narrow16(file) != p.file) {
             p.file = narrow16(file);
             changed();
@@ -385,7 +388,7 @@ void lay_out_new_windows() {
     for (int i = 0; i < PROGRAM_COUNT; ++i) {
         const Slot& s = g.slots[i];
         if (s.needs_layout && s.window) waiting.push_back(i);
-        coming = coming || (s.phase == Slot::STARTING && g.settings.programs[i].kept && !g.settings.programs[i].placed);
+        coming = coming || (s.phase == Slot::STARTING && s.initial && !g.settings.programs[i].placed);
     }
     if (waiting.empty() || (coming && GetTickCount() - g.started < LAYOUT_WAIT_MS)) return;
     POINT origin = {0, 0};
@@ -419,6 +422,11 @@ void restore_step(int i) {
     if (!s.posted) {
         // The layered alpha is set as the window is made; a moment's wait for it to be readable.
         if (commands_of(kind).half && seen.alpha < 0 && GetTickCount() - s.since < SHOW_WAIT_MS) return;
+        if (!p.placed) {
+            p.state.x = seen.x;
+            p.state.y = seen.y;
+            p.placed = true;
+        }
         RECT r = {};
         GetWindowRect(s.window, &r);
         Rect place = {p.state.x, p.state.y, p.state.x + (r.right - r.left), p.state.y + (r.bottom - r.top)};
@@ -917,7 +925,7 @@ int run_keeper(HINSTANCE instance, bool tray_only) {
     // The kept programs that are not running yet: found running first (adopted), the others started.
     poll();
     for (int i = 0; i < PROGRAM_COUNT; ++i)
-        if (g.settings.programs[i].kept && g.slots[i].phase == Slot::NONE) start_program(i);
+        if (g.settings.programs[i].kept && g.slots[i].phase == Slot::NONE && start_program(i)) g.slots[i].initial = true;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window, &msg)) continue;

@@ -188,6 +188,29 @@ TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
     };
     ASSERT_TRUE(testkit::wait_for(all_at_their_places, 30000)) << "not started at their places";
 
+    // One kept later, never placed: it opens where it opens by itself, and is kept there.
+    const int gauge = index_of("pulsegauge");
+    RECT own = {};
+    {
+        Started alone(folder + L"\\pulsegauge.exe");
+        HWND w = nullptr;
+        ASSERT_TRUE(testkit::wait_for([&] { return (w = program_window(gauge, folder)) && IsWindowVisible(w); }, 10000));
+        own = rect_of(w);
+        PostMessageW(w, WM_COMMAND, keeper::PROGRAMS[gauge].exit_command, 0);
+        ASSERT_EQ(alone.wait_exit(10000), 0u);
+    }
+    HWND box = GetDlgItem(keeper->window, IDC_KEEP + gauge);
+    SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + gauge, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    HWND g = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (g = program_window(gauge, folder)) && IsWindowVisible(g); }, 10000)) << "not started";
+    testkit::pump(1500);  // the keeper has taken it in
+    EXPECT_TRUE(same_rect(rect_of(g), own)) << "moved to " << rect_of(g).left << ", " << rect_of(g).top << " from " << own.left << ", " << own.top;
+    SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+    PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + gauge, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    PostMessageW(g, WM_COMMAND, keeper::PROGRAMS[gauge].exit_command, 0);
+    ASSERT_TRUE(testkit::wait_for([&] { return !program_window(gauge, folder); }, 10000));
+
     // The session ends: the keeper is asked first, then the programs go, then the keeper.
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(keeper->window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
