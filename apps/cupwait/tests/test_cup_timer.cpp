@@ -257,3 +257,48 @@ TEST(CupTimer, FaceDigitsSitAtTheirOwnPlaces) {
     EXPECT_EQ(preset_source_x(t), 74);
     EXPECT_EQ(preset_dest_x(t), 177);
 }
+
+TEST(Repaint, OnlyTheCellsButtonsCaptionsAndBandALookChanged) {
+    // The face's places: minutes (74, 53), seconds (123, 53) and (167, 53), cells 40 x 80; hundredths
+    // (217, 84) and (244, 84), cells 25 x 50; preset buttons at x 89 + 44 p and start/stop at 221, row 145,
+    // 37 x 15; the captions at (104, 8) and (104, 139), 152 x 30; the band's row 57, 50 high.
+    auto timer = [](int state, int m, int s, int h, int preset, int blink, int ticker) {
+        CupTimer t;
+        timer_reset(t);
+        t.timer_state = state;
+        t.shown_minutes = m, t.shown_seconds = s, t.shown_hundredths = h;
+        t.preset = preset, t.blink_count = blink, t.ticker_x = ticker;
+        return cup_look(t);
+    };
+    struct Case {
+        const char* name;
+        CupLook from, to;
+        bool whole;
+        std::vector<std::vector<int>> areas;  // x, y, w, h; a digit cell twice (its old and new place)
+    } const cases[] = {
+        {"hundredths units", timer(RUNNING, 3, 59, 96, 1, 0, 0), timer(RUNNING, 3, 59, 93, 1, 1, 0), false,
+         {{244, 84, 25, 50}, {244, 84, 25, 50}}},
+        {"a second", timer(RUNNING, 3, 59, 1, 1, 0, 0), timer(RUNNING, 3, 58, 98, 1, 1, 0), false,
+         {{167, 53, 40, 80}, {167, 53, 40, 80}, {217, 84, 25, 50}, {217, 84, 25, 50}, {244, 84, 25, 50}, {244, 84, 25, 50}}},
+        {"idle between blinks", timer(IDLE, 0, 0, 0, 0, 3, 0), timer(IDLE, 0, 0, 0, 0, 4, 0), false, {}},
+        {"idle blink", timer(IDLE, 0, 0, 0, 0, 15, 0), timer(IDLE, 0, 0, 0, 0, 16, 0), false, {{221, 145, 37, 15}}},
+        {"preset 0 to 2", timer(IDLE, 0, 0, 0, 0, 3, 0), timer(IDLE, 0, 0, 0, 2, 3, 0), false,
+         {{89, 145, 37, 15}, {177, 145, 37, 15}}},
+        {"the band moves", timer(ALERTING, 0, 0, 0, 0, 3, 360), timer(ALERTING, 0, 0, 0, 0, 4, 352), false,
+         {{0, 57, 360, 50}}},
+        {"the captions go", timer(ALERTING, 0, 0, 0, 0, 15, 200), timer(ALERTING, 0, 0, 0, 0, 16, 192), false,
+         {{104, 8, 152, 30}, {104, 139, 152, 30}, {0, 57, 360, 50}}},
+        {"the alert comes", timer(RUNNING, 0, 0, 3, 0, 3, 0), timer(ALERTING, 0, 0, 0, 0, 4, 360), true, {}},
+        {"the alert goes", timer(ALERTING, 0, 0, 0, 0, 3, 40), timer(IDLE, 0, 0, 0, 0, 3, 40), true, {}},
+    };
+    for (const Case& c : cases) {
+        Change ch = cup_change(c.from, c.to);
+        EXPECT_EQ(ch.whole(), c.whole) << c.name;
+        if (c.whole) continue;
+        ASSERT_EQ(ch.count(), static_cast<int>(c.areas.size())) << c.name;
+        for (int i = 0; i < ch.count(); ++i) {
+            const Area& a = ch.area(i);
+            EXPECT_EQ((std::vector<int>{a.x, a.y, a.w, a.h}), c.areas[i]) << c.name << ", area " << i;
+        }
+    }
+}
