@@ -207,6 +207,13 @@ inline std::wstring control_text(HWND keeper, int id) {
     return text;
 }
 
+// Ticks or unticks a box of the keeper as a click does.
+inline void click_box(HWND keeper, int id) {
+    HWND box = GetDlgItem(keeper, id);
+    SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    PostMessageW(keeper, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
 inline bool checked(HWND keeper, int id) { return SendMessageW(GetDlgItem(keeper, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 inline void send(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -107,11 +107,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
     ASSERT_TRUE(testkit::wait_for([&] { return (h2 = program_window(hour, folder)) != nullptr && IsWindowVisible(h2); }, 10000));
     ASSERT_TRUE(testkit::wait_for([&] { return !checked(keeper->window, IDC_KEEP + hour); }, 5000)) << "ended by the user, still kept";
     SetWindowPos(h2, nullptr, 1610, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    {  // kept again, as it runs now: the box ticked as a click does
-        HWND box = GetDlgItem(keeper->window, IDC_KEEP + hour);
-        SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-        PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + hour, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-    }
+    click_box(keeper->window, IDC_KEEP + hour);  // kept again, as it runs now
     RECT h2_place = rect_of(h2);
 
     // Saved soon after, the keeper ended: the programs run on.
@@ -199,15 +195,12 @@ TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
         PostMessageW(w, WM_COMMAND, keeper::PROGRAMS[gauge].exit_command, 0);
         ASSERT_EQ(alone.wait_exit(10000), 0u);
     }
-    HWND box = GetDlgItem(keeper->window, IDC_KEEP + gauge);
-    SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + gauge, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    click_box(keeper->window, IDC_KEEP + gauge);
     HWND g = nullptr;
     ASSERT_TRUE(testkit::wait_for([&] { return (g = program_window(gauge, folder)) && IsWindowVisible(g); }, 10000)) << "not started";
     testkit::pump(1500);  // the keeper has taken it in
     EXPECT_TRUE(same_rect(rect_of(g), own)) << "moved to " << rect_of(g).left << ", " << rect_of(g).top << " from " << own.left << ", " << own.top;
-    SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
-    PostMessageW(keeper->window, WM_COMMAND, MAKEWPARAM(IDC_KEEP + gauge, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    click_box(keeper->window, IDC_KEEP + gauge);
     PostMessageW(g, WM_COMMAND, keeper::PROGRAMS[gauge].exit_command, 0);
     ASSERT_TRUE(testkit::wait_for([&] { return !program_window(gauge, folder); }, 10000));
 

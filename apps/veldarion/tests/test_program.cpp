@@ -32,12 +32,6 @@ std::string utf8(const std::wstring& w) {
     return s;
 }
 
-// Ticks or unticks a box of the keeper as a click does.
-void click_box(HWND keeper, int id) {
-    HWND box = GetDlgItem(keeper, id);
-    SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
-    PostMessageW(keeper, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
 
 
 }  // namespace
