@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit.h"
+
 namespace {
 
 struct Entry {
@@ -56,15 +58,6 @@ std::vector<Entry> read_list(const wchar_t* path) {
         list.push_back(e);
     }
     return list;
-}
-
-template <class F> bool wait_for(F cond, DWORD timeout_ms) {
-    DWORD start = GetTickCount();
-    while (!cond()) {
-        if (GetTickCount() - start > timeout_ms) return false;
-        Sleep(20);
-    }
-    return true;
 }
 
 std::wstring version_string(const std::vector<BYTE>& data, const wchar_t* name) {
@@ -188,10 +181,10 @@ bool start(Started& p, const std::wstring& folder, const std::wstring& path, con
 // controls, and closes it with Cancel.
 bool dialog_opens_and_closes(DWORD process) {
     HWND dialog = nullptr;
-    if (!wait_for([&] { return (dialog = window_of(process, L"#32770")) != nullptr; }, 10000)) return false;
+    if (!testkit::wait_for([&] { return (dialog = window_of(process, L"#32770")) != nullptr; }, 10000)) return false;
     bool has_controls = GetWindow(dialog, GW_CHILD) != nullptr;
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    bool closed = wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+    bool closed = testkit::wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
     return has_controls && closed;
 }
 
@@ -209,7 +202,7 @@ void check_program(const std::wstring& folder, const Entry& e) {
         return;
     }
     HWND window = nullptr;
-    bool shown = wait_for([&] { return (window = window_of(p.info.dwProcessId, e.window_class.c_str())) != nullptr; }, 30000);
+    bool shown = testkit::wait_for([&] { return (window = window_of(p.info.dwProcessId, e.window_class.c_str())) != nullptr; }, 30000);
     report(shown, e.file, L"shows its window of class \"" + e.window_class + L"\"");
     if (!shown) return;
     if (e.dialog_command) {
@@ -274,7 +267,7 @@ void check_keeper_started(const std::wstring& folder, const std::vector<Entry>& 
     for (const Entry& e : list) {
         if (e.file == L"veldarion.exe" || e.file.size() < 4 || e.file.compare(e.file.size() - 4, 4, L".scr") == 0) continue;
         FolderSearch s = {e.window_class.c_str(), prefix, nullptr};
-        bool found = wait_for([&] {
+        bool found = testkit::wait_for([&] {
             s.found = nullptr;
             EnumWindows(find_in_folder, reinterpret_cast<LPARAM>(&s));
             return s.found != nullptr;
