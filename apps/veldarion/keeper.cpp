@@ -37,8 +37,8 @@ enum {
     STATUS_Y = SIGN_IN_Y + 28,
     CLIENT_H = STATUS_Y + 40,
     POLL_MS = 250,           // how often the windows are read while some are started or put back
-    IDLE_POLL_MS = 2000,     // and while all are only watched (a move is saved within three seconds)
-    DISCOVER_IDLE_MS = 2000, // how often, with every kept program found, new windows are looked for
+    IDLE_POLL_MS = 4000,     // and while all are only watched (a move is saved within five seconds)
+    DISCOVER_IDLE_MS = 4000, // how often, with every kept program found, new windows are looked for
     START_WAIT_MS = 20000,   // a started program that shows no window by then is given up
     SHOW_WAIT_MS = 5000,     // a new window that stays hidden this long is taken as it is
     SETTLE_MS = 6000,        // the commands posted to a window have had their effect by then, or never
@@ -203,7 +203,14 @@ void save_now() {
     update_status();
 }
 
-void changed() { g.pacer.changed(now_ms()); }
+// A change is saved soon: the windows are read at the quick period until it is.
+void changed() {
+    g.pacer.changed(now_ms());
+    if (g.window && g.poll_period != POLL_MS) {
+        g.poll_period = POLL_MS;
+        SetTimer(g.window, TIMER_ID, POLL_MS, nullptr);
+    }
+}
 
 // ---- the programs' windows ------------------------------------------------------------------------------
 

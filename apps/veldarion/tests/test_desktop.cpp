@@ -105,7 +105,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
     Started brass(folder + L"\\hourhand2.exe");
     HWND h2 = nullptr;
     ASSERT_TRUE(testkit::wait_for([&] { return (h2 = program_window(hour, folder)) != nullptr && IsWindowVisible(h2); }, 10000));
-    ASSERT_TRUE(testkit::wait_for([&] { return !checked(keeper->window, IDC_KEEP + hour); }, 5000)) << "ended by the user, still kept";
+    ASSERT_TRUE(testkit::wait_for([&] { return !checked(keeper->window, IDC_KEEP + hour); }, 10000)) << "ended by the user, still kept";
     SetWindowPos(h2, nullptr, 1610, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     click_box(keeper->window, IDC_KEEP + hour);  // kept again, as it runs now
     RECT h2_place = rect_of(h2);
@@ -117,7 +117,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
         return p[zero].state.x == z.left && p[zero].state.y == z.top && p[mem].state.half && p[lit].state.in_tray &&
                p[core].state.topmost && !p[trio].kept && p[hour].kept && p[hour].file == u"hourhand2.exe" &&
                p[hour].state.x == 1610;
-    }, 8000)) << "the changes were not saved within seconds: " << describe(saved(appdata));
+    }, 15000)) << "the changes were not saved within seconds: " << describe(saved(appdata));
     EXPECT_EQ(keeper->exit(), 0u);
     keeper.reset();
     EXPECT_TRUE(IsWindow(w[cell]) && IsWindow(h2)) << "the programs ended with the keeper";
