@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cwchar>
 
+#include "common/random.h"
 #include "common/tick_wait.h"
 
 namespace zerohour {
@@ -18,13 +19,14 @@ Elapsed split_elapsed(std::int64_t t) {
     return e;
 }
 
+// The 64-bit calendar time the seeds read too (the 32-bit time() gives -1 from 2038 on).
+CalendarTime calendar_now() { return calendar_seconds(); }
+
 #ifdef _WIN32
-CalendarTime calendar_now() { return _time64(nullptr); }
 CalendarTime local_calendar_time(std::tm t) { return _mktime64(&t); }
 static double seconds_between(CalendarTime later, CalendarTime earlier) { return _difftime64(later, earlier); }
 #else
 static_assert(sizeof(std::time_t) == 8, "a 64-bit time_t");
-CalendarTime calendar_now() { return std::time(nullptr); }
 CalendarTime local_calendar_time(std::tm t) { return std::mktime(&t); }
 static double seconds_between(CalendarTime later, CalendarTime earlier) { return std::difftime(later, earlier); }
 #endif
