@@ -38,14 +38,26 @@ static const DWORD SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;
 BOOL(WINAPI* g_play_sound)(LPCSTR, HMODULE, DWORD) = PlaySoundA;
 CalendarClock g_calendar_clock = calendar_seconds;
 
+AlertStream g_alert;
+
+static void loop_alert_with_play_sound() {
+    g_play_sound(cue_sound(CUE_ALERT_LOOP), g_shell.instance, SOUND_FLAGS | SND_LOOP);
+}
+
 void play_cue(SoundCue cue) {
     if (cue == CUE_NONE) return;
+    // A new sound cuts off the one playing, the streamed alert as well.
+    g_alert.stop();
     if (cue == CUE_STOP) {
         g_play_sound(nullptr, g_shell.instance, SND_PURGE);  // a null sound stops whatever plays
         return;
     }
-    DWORD flags = cue == CUE_ALERT_LOOP ? SOUND_FLAGS | SND_LOOP : SOUND_FLAGS;
-    g_play_sound(cue_sound(cue), g_shell.instance, flags);
+    if (cue == CUE_ALERT_LOOP) {
+        g_play_sound(nullptr, g_shell.instance, SND_PURGE);
+        if (!g_alert.start()) loop_alert_with_play_sound();
+        return;
+    }
+    g_play_sound(cue_sound(cue), g_shell.instance, SOUND_FLAGS);
 }
 
 static bool in_panel(int panel, int x, int y) {
@@ -64,6 +76,7 @@ void gadget_create(HWND window) {
     game_reset(g_game);
     g_shown = ShownLook<ScreenLook>();
     seed_random_from(g_calendar_clock);
+    g_alert.prepare(g_shell.instance, cue_sound(CUE_ALERT_LOOP));
     for (int p = 0; p < PANEL_COUNT; ++p) {
         const PanelShape& shape = PANEL_SHAPES[p];
         POINT points[6];
@@ -79,12 +92,15 @@ void gadget_destroy() {
     }
     // A looping alert must not outlive the window.
     if (g_game.alert_on) g_play_sound(nullptr, g_shell.instance, SND_PURGE);
+    g_alert.release();
     free_gadget_bitmaps();
 }
 
 // Every tick steps the game; only what the next paint draws differently is repainted.
 TickOutcome gadget_tick(DWORD) {
     play_cue(game_tick(g_game, next_random));
+    // The streamed alert is fed here; a stream that failed hands the loop to PlaySoundA.
+    if (g_alert.playing() && !g_alert.feed()) loop_alert_with_play_sound();
     return TickOutcome{g_shown.change_to(screen_look(g_game), screen_change), 0};
 }
 

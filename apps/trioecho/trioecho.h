@@ -1,5 +1,6 @@
 // trioecho on the gadget shell: the game's process-wide state, its panel regions and its hooks.
 #pragma once
+#include "alert_stream.h"
 #include "common/random.h"
 #include "gadget.h"
 #include "signal_game.h"
@@ -11,8 +12,10 @@ extern HRGN g_panel_regions[trioecho::PANEL_COUNT];
 
 // The first panel (tried in the order 0, 1, 2) whose region holds the client point, or -1.
 int panel_at(int x, int y);
-// Plays what a tick asked for from this module's WAVE resources.
+// Plays what a tick asked for from this module's WAVE resources: the looping alert through g_alert's
+// stream where it can be made, every other sound (and the alert where it cannot) with PlaySoundA.
 void play_cue(trioecho::SoundCue cue);
+extern trioecho::AlertStream g_alert;
 // The clock whose seconds seed the signals at creation (the calendar time; a test hands in another).
 extern CalendarClock g_calendar_clock;
 // The sound call every cue goes through (PlaySoundA; a test puts a recorder here).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "loop_feed.h"
 #include "signal_game.h"
 
 using namespace trioecho;
@@ -540,4 +541,45 @@ TEST(SignalFill, ANewGameStartsWithAnEmptyFill) {
     for (int i = 0; i < FILL_COLUMNS; ++i)
         for (int j = 0; j < FILL_ROWS; ++j)
             ASSERT_TRUE(s.g.fill_cells[i][j].width == 0 && s.g.fill_cells[i][j].height == 0) << i << "," << j;
+}
+
+// The alert's samples as its stream takes them: in order, the first frame after the last, whatever the
+// size of each take. Frames of two bytes numbered 0 to 4.
+TEST(AlertSamples, HandedOutInOrderAndRoundAgainWithoutAGap) {
+    const std::uint8_t samples[] = {0, 10, 1, 11, 2, 12, 3, 13, 4, 14};
+    LoopFeed feed;
+    feed.samples = samples;
+    feed.frames = 5;
+    feed.frame_bytes = 2;
+    struct Take {
+        std::uint32_t count;
+        std::vector<int> frames;  // the frame numbers handed out
+        std::uint32_t next;
+    } takes[] = {
+        {3, {0, 1, 2}, 3},
+        {2, {3, 4}, 0},  // ends exactly at the last frame
+        {0, {}, 0},
+        {4, {0, 1, 2, 3}, 4},
+        {12, {4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0}, 1},  // round more than twice
+    };
+    for (const Take& t : takes) {
+        std::vector<std::uint8_t> out(t.count * 2 + 1, 0xEE);
+        feed.copy(out.data(), t.count);
+        std::vector<std::uint8_t> want;
+        for (int f : t.frames) {
+            want.push_back(static_cast<std::uint8_t>(f));
+            want.push_back(static_cast<std::uint8_t>(f + 10));
+        }
+        want.push_back(0xEE);  // nothing written past the take
+        EXPECT_EQ(out, want) << "a take of " << t.count;
+        EXPECT_EQ(feed.next, t.next) << "after a take of " << t.count;
+    }
+}
+
+TEST(AlertSamples, NoSamplesGiveSilence) {
+    LoopFeed feed;
+    feed.frame_bytes = 2;
+    std::vector<std::uint8_t> out(6, 0xEE);
+    feed.copy(out.data(), 3);
+    EXPECT_EQ(out, std::vector<std::uint8_t>(6, 0));
 }

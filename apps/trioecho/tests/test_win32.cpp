@@ -468,25 +468,72 @@ BOOL WINAPI record_sound(LPCSTR sound, HMODULE, DWORD flags) {
 bool stopped_last() { return !sound_calls.empty() && sound_calls.back().sound.empty(); }
 }  // namespace
 
-TEST_F(Trioecho, TheLoopingAlertStopsOnTheEndScreenClickAndOnDestroy) {
+// Wine's audio under the test runner is a silent device that plays in real time: the streamed alert is
+// the program's own, not PlaySoundA's loop.
+TEST_F(Trioecho, TheLoopingAlertStreamsTheAlertSamplesFedByTheTicksUntilTheEndScreenClick) {
     sound_calls.clear();
     g_play_sound = record_sound;
-    // Lost in round 1: the alert starts looping on the flood.
+    // Lost in round 1: the alert starts on the flood, and no PlaySoundA loop is left running beside it.
+    while (g_game.state != ST_END && !g_game.alert_on) gadget_tick(0);
+    ASSERT_EQ(g_game.alert_on, 1);
+    ASSERT_TRUE(g_alert.playing()) << "the alert did not start its stream";
+    EXPECT_TRUE(stopped_last()) << "a sound started beside the alert";
+    for (const SoundCall& c : sound_calls) EXPECT_NE(c.sound, "SND_ALERT") << "the alert went to PlaySoundA";
+    // Its samples are the "SND_ALERT" resource: 2.69 s of 16-bit mono at 22050 Hz.
+    EXPECT_EQ(g_alert.samples().frame_bytes, 2u);
+    EXPECT_EQ((g_alert.samples().frames * 100 + 11025) / 22050, 269u);
+    // The stream holds a second of it and takes more as it plays, from the game's ticks alone.
+    const std::uint32_t first = g_alert.samples().next;
+    EXPECT_EQ(first, g_alert.buffer_frames());
+    EXPECT_TRUE(testkit::wait_for([&] {
+        gadget_tick(0);
+        return g_alert.samples().next != first;
+    }, 3000)) << "the stream was never topped up";
     while (g_game.state != ST_END) gadget_tick(0);
-    ASSERT_FALSE(sound_calls.empty());
-    auto loop = std::find_if(sound_calls.begin(), sound_calls.end(), [](const SoundCall& c) { return c.sound == "SND_ALERT"; });
-    ASSERT_NE(loop, sound_calls.end());
-    EXPECT_TRUE(loop->flags & SND_LOOP);
-    EXPECT_FALSE(stopped_last());
+    EXPECT_TRUE(g_alert.playing());
     gadget_click(window);  // the end screen takes any press
     gadget_tick(0);
-    EXPECT_TRUE(stopped_last()) << "the click did not stop the alert";
+    EXPECT_FALSE(g_alert.playing()) << "the click did not stop the alert";
+    EXPECT_TRUE(stopped_last());
     EXPECT_EQ(g_game.alert_on, 0);
+
+    // A new sound cuts the alert off, as PlaySoundA's next sound would.
+    ASSERT_TRUE(g_alert.start());
+    play_cue(CUE_START);
+    EXPECT_FALSE(g_alert.playing()) << "the alert played on under a new sound";
+    EXPECT_EQ(sound_calls.back().sound, "SND_START");
 
     // Again, and this time the window goes while the alert plays.
     while (g_game.state != ST_END) gadget_tick(0);
-    ASSERT_EQ(g_game.alert_on, 1);
+    ASSERT_TRUE(g_alert.playing());
+    DestroyWindow(window);
+    EXPECT_FALSE(g_alert.playing()) << "the alert outlived the window";
+    g_play_sound = PlaySoundA;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    if (window) KillTimer(window, GADGET_TIMER_ID);
+}
+
+// Where no stream can be made, the alert is PlaySoundA's loop as before, stopped the same ways.
+TEST_F(Trioecho, WithoutAnAudioStreamTheAlertLoopsThroughPlaySound) {
+    sound_calls.clear();
+    g_play_sound = record_sound;
+    g_alert.release();  // no endpoint enumerator: no stream
+    while (g_game.state != ST_END) gadget_tick(0);
+    EXPECT_FALSE(g_alert.playing());
+    auto loop = std::find_if(sound_calls.begin(), sound_calls.end(), [](const SoundCall& c) { return c.sound == "SND_ALERT"; });
+    ASSERT_NE(loop, sound_calls.end());
+    EXPECT_EQ(loop->flags, static_cast<DWORD>(SND_RESOURCE | SND_ASYNC | SND_NODEFAULT | SND_LOOP));
     EXPECT_FALSE(stopped_last());
+    gadget_click(window);
+    gadget_tick(0);
+    EXPECT_TRUE(stopped_last()) << "the click did not stop the alert";
+    EXPECT_EQ(sound_calls.back().flags, static_cast<DWORD>(SND_PURGE));
+
+    while (g_game.state != ST_END) gadget_tick(0);
+    ASSERT_EQ(g_game.alert_on, 1);
     DestroyWindow(window);
     EXPECT_TRUE(stopped_last()) << "the alert outlived the window";
     g_play_sound = PlaySoundA;
