@@ -1,8 +1,11 @@
 // Times trioecho's paint hook on its heaviest frames, into the window-compatible off-screen surface the
-// program paints into, and prints each as a share of the 32 ms timer period.
+// program paints into, and prints each as a share of the 32 ms timer period; then times the looping
+// alert from its request to the first samples its stream played.
 //   trioecho_bench.exe [paints]
 #include <cstdio>
 #include <cstdlib>
+
+#include <audioclient.h>
 
 #include "common/random.h"
 #include "trioecho.h"
@@ -70,6 +73,32 @@ int main(int argc, char** argv) {
         double ms = time_paints(f, paints);
         std::printf("%-24s %10.4f %9.2f%%\n", f.name, ms, 100.0 * ms / 32.0);
     }
+    // From the tick that asks for the alert to its stream's first samples gone to the device.
+    double worst = 0, sum = 0;
+    int rounds = 0;
+    for (int k = 0; k < 8; ++k) {
+        LARGE_INTEGER freq, t0, t1;
+        QueryPerformanceFrequency(&freq);
+        QueryPerformanceCounter(&t0);
+        play_cue(CUE_ALERT_LOOP);
+        if (!g_alert.playing()) break;
+        UINT32 queued = g_alert.buffer_frames();
+        double ms = 0;
+        while (queued >= g_alert.buffer_frames() && ms < 1000) {
+            g_alert.client()->GetCurrentPadding(&queued);
+            QueryPerformanceCounter(&t1);
+            ms = 1000.0 * (t1.QuadPart - t0.QuadPart) / freq.QuadPart;
+        }
+        play_cue(CUE_STOP);
+        sum += ms, ++rounds;
+        if (ms > worst) worst = ms;
+        Sleep(300);
+    }
+    if (rounds)
+        std::printf("alert from its request to its first samples played: %.1f ms (worst %.1f) over %d requests\n",
+                    sum / rounds, worst, rounds);
+    else
+        std::printf("alert: no audio stream, PlaySoundA loops it\n");
     DestroyWindow(window);
     return 0;
 }
