@@ -126,4 +126,31 @@ void plan_frame(const Game& g, FramePlan& plan) {
     add_keyed(plan, ROW_OVERLAY, 0, 0);
 }
 
+bool compose_frame(const FramePlan& plan, const gameapp::Pixels sheets[IMAGE_COUNT], const gameapp::Pixels& dst,
+                   const Box& clip) {
+    for (int k = 0; k < plan.count; ++k) {
+        const DrawOp& op = plan.op[k];
+        const Sprite& s = SPRITES[op.row];
+        const Box to{op.x, op.y, op.x + op.w, op.y + op.h};
+        if ((op.w != s.w || op.h != s.h) && !gameapp::clipped(to, clip).empty()) return false;
+    }
+    // The black ground, unless the first copy covers the whole part (the waves' band).
+    bool covered = false;
+    if (plan.count > 0 && plan.op[0].raster == RASTER_COPY) {
+        const DrawOp& first = plan.op[0];
+        covered = gameapp::clipped(clip, Box{first.x, first.y, first.x + first.w, first.y + first.h}) == clip;
+    }
+    if (!covered) gameapp::fill_pixels(dst, clip, 0);
+    for (int k = 0; k < plan.count; ++k) {
+        const DrawOp& op = plan.op[k];
+        const Sprite& s = SPRITES[op.row];
+        if (op.w != s.w || op.h != s.h) continue;  // wholly outside the clip
+        const gameapp::PixelOp how = op.raster == RASTER_COPY ? gameapp::PIXELS_COPY
+                                     : op.raster == RASTER_OR ? gameapp::PIXELS_OR
+                                                              : gameapp::PIXELS_KEYED;
+        gameapp::combine_pixels(dst, clip, op.x, op.y, sheets[s.image], s.sx, s.sy, s.w, s.h, how);
+    }
+    return true;
+}
+
 }  // namespace pulsegauge

@@ -3,6 +3,7 @@
 // Win32 side fills the client area black and then carries out the list.
 #pragma once
 
+#include "sprite_pixels.h"
 #include "timing_game.h"
 
 namespace pulsegauge {
@@ -65,6 +66,12 @@ struct FramePlan {
 // The frame of the game's present state, after the black fill: waves (result), instruction strip,
 // buttons or bar, chronometer, percentage (result), overlay last.
 void plan_frame(const Game& g, FramePlan& plan);
+
+// Carries out the frame's plan over 32-bit pixels inside clip, as the window's GDI frame draws it: black,
+// then each copy in order (copied, ORed, keyed), from sheets[k], the pixels of image k. False, with dst
+// untouched, when a copy that reaches into clip is scaled (the squeezed bars): such a part is left to GDI.
+bool compose_frame(const FramePlan& plan, const gameapp::Pixels sheets[IMAGE_COUNT], const gameapp::Pixels& dst,
+                   const Box& clip);
 
 // Where wave strip k (0, 1, 2) stands in the result state: its left edge, from the strip's offset
 // truncated toward zero.

@@ -15,6 +15,7 @@ GameWindowDesc pulsegauge_window();
 class PulseGauge : public _appMain {
 public:
     PulseGauge();
+    ~PulseGauge() override;
     pulsegauge::Game game;
 
     void initialState() override;
@@ -27,6 +28,19 @@ public:
 
     // Plays, invalidates and paints what a step of the game asked for.
     void apply(const pulsegauge::Effect& effect);
+
+private:
+    // The frame composed in memory: a 32-bit DIB section of the client size in its own context, and the
+    // pixels of the images it composes from, read once (whichever is missing leaves every frame to GDI).
+    void makeFrameBuffer();
+    void freeFrameBuffer();
+    void renderThroughGdi(HDC target, const pulsegauge::FramePlan& plan);
+    HBITMAP frame_ = nullptr;
+    HDC frameContext_ = nullptr;
+    gameapp::Pixels framePixels_ = {};
+    gameapp::Pixels sheetPixels_[pulsegauge::IMAGE_COUNT] = {};
+    std::vector<std::uint32_t> sheetStore_[pulsegauge::IMAGE_COUNT];
+    bool composes_ = false;
 };
 
 // One row of the sprite table onto target at the plan's rectangle (scaled to it): keyed (black

@@ -652,3 +652,87 @@ TEST(PulsegaugeFrame, ReadoutsRunRightToLeftFromTheirEdges) {
     EXPECT_EQ(p.op[19].row, ROW_LARGE_DIGIT + 1);
     EXPECT_EQ(p.op[19].x, 74);
 }
+
+namespace {
+
+// Sheets of each image's size whose pixels all differ, with black (transparent when keyed) scattered.
+struct TestSheets {
+    std::vector<std::uint32_t> store[IMAGE_COUNT];
+    gameapp::Pixels px[IMAGE_COUNT];
+    TestSheets() {
+        const int size[IMAGE_COUNT][2] = {{224, 216}, {320, 240}, {224, 112}, {300, 82}, {480, 384}, {74, 8}};
+        for (int k = 0; k < IMAGE_COUNT; ++k) {
+            const int w = size[k][0], h = size[k][1];
+            store[k].resize(static_cast<size_t>(w * h));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    store[k][static_cast<size_t>(y * w + x)] =
+                        (x * 7 + y * 3 + k) % 5 == 0 ? 0 : (static_cast<std::uint32_t>(k * 977 + x * 131 + y * 7919) & 0xFFFFFF);
+            px[k] = gameapp::Pixels{store[k].data(), w, h, w};
+        }
+    }
+};
+
+// The frame pixel by pixel: black, then each copy of the plan at its own size (no scaled copy here).
+std::vector<std::uint32_t> reference(const FramePlan& plan, const TestSheets& s, int w, int h) {
+    std::vector<std::uint32_t> f(static_cast<size_t>(w * h), 0);
+    for (int k = 0; k < plan.count; ++k) {
+        const DrawOp& op = plan.op[k];
+        const Sprite& sp = SPRITES[op.row];
+        for (int j = 0; j < sp.h; ++j)
+            for (int i = 0; i < sp.w; ++i) {
+                const int x = op.x + i, y = op.y + j;
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const std::uint32_t p = s.store[sp.image][static_cast<size_t>((sp.sy + j) * s.px[sp.image].width + sp.sx + i)];
+                std::uint32_t& d = f[static_cast<size_t>(y * w + x)];
+                if (op.raster == RASTER_COPY) d = p;
+                else if (op.raster == RASTER_OR) d |= p;
+                else if (p) d = p;
+            }
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(PulsegaugeFrame, ComposedInMemoryAsTheCopiesDrawItAndScaledPartsLeftToGdi) {
+    static TestSheets sheets;
+    const int W = SCREEN_W, H = 221;  // the client height under a 19-pixel caption
+    const Box all{0, 0, W, H};
+    struct Case {
+        const char* what;
+        int state, hovered, ticks;
+        Box clip;
+        bool composed;
+    } cases[] = {
+        {"choose, lit button", ST_CHOOSE, 2, 0, all, true},
+        {"result, first phase", ST_RESULT, NO_BUTTON, 25, all, true},
+        {"result, a band tick", ST_RESULT, NO_BUTTON, 55, WAVE_BAND, true},
+        {"result, final picture", ST_RESULT, NO_BUTTON, 70, {3, 40, 200, 150}, true},
+        {"timing readout", ST_TIMING, START_STOP_BUTTON, 0, READOUT_BOX, true},
+        {"ready, squeezed bar", ST_READY, START_STOP_BUTTON, 0, all, false},
+        {"timing, clip into the bar", ST_TIMING, NO_BUTTON, 0, {100, 130, 110, 135}, false},
+    };
+    for (const Case& c : cases) {
+        Game g = c.state == ST_RESULT ? finished(90) : choosing();
+        g.state = c.state;
+        g.hovered = c.hovered;
+        g.target = 10000;
+        g.last_tick_time = 0x2468ACE;
+        for (int k = 0; k < c.ticks; ++k) game_tick(g, 0);
+        FramePlan plan;
+        plan_frame(g, plan);
+        const std::uint32_t MARK = 0x00ABCDEF;
+        std::vector<std::uint32_t> got(static_cast<size_t>(W * H), MARK);
+        EXPECT_EQ(compose_frame(plan, sheets.px, gameapp::Pixels{got.data(), W, H, W}, c.clip), c.composed) << c.what;
+        const std::vector<std::uint32_t> want = reference(plan, sheets, W, H);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = c.composed && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                const std::uint32_t w = inside ? want[static_cast<size_t>(y * W + x)] : MARK;  // nothing outside
+                wrong += got[static_cast<size_t>(y * W + x)] != w;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
