@@ -2,8 +2,9 @@
 // one copy to the window) and prints it as a share of the 10 ms timer period.
 //   tileslide_bench.exe [paints]
 // With "run title" or "run clear" it runs the program with that animation repeating for ever (the
-// program's own repaints of the moving label), for tools/cpu-share.
-//   tileslide_bench.exe run title|clear
+// program's own repaints of the moving label), with "run play" a shuffled board in play whose tiles
+// slide without a pause (a new slide on the tick after one ends), for tools/cpu-share.
+//   tileslide_bench.exe run title|clear|play
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +39,42 @@ private:
     int state_;
 };
 
+// Play with a tile always sliding: the neighbour left of the hole (right of it at the left edge) is
+// clicked whenever the board stands still, without the slide's sound.
+class Sliding : public TileSlide {
+public:
+    void initialState() override {
+        TileSlide::initialState();
+        play();
+    }
+    void tick(DWORD now) override {
+        if (game.state != ST_PLAY) play();
+        if (game.counter == 0) {
+            const Tile& h = game.tiles[game.hole_tile];
+            const int c = h.column > 0 ? h.column - 1 : h.column + 1;
+            puzzle_click(game, BOARD_LEFT + CELL * c + CELL / 2, BOARD_TOP + CELL * h.row + CELL / 2);
+        }
+        TileSlide::tick(now);
+    }
+    bool countsTicks() override { return true; }
+
+private:
+    void play() {
+        shuffle_board(game, next_random);
+        game.state = ST_PLAY;
+        game.counter = 0;
+        show(gameapp::Change::everything(), false);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "run") == 0 && std::strcmp(argv[2], "play") == 0) {
+        Sliding app;
+        if (!app.create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) return 1;
+        return app.run();
+    }
     if (argc > 2 && std::strcmp(argv[1], "run") == 0) {
         Looping app(std::strcmp(argv[2], "clear") == 0 ? ST_COMPLETE : ST_TITLE);
         if (!app.create(GetModuleHandleA(nullptr), TILESLIDE_TITLE)) return 1;
