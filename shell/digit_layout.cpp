@@ -32,3 +32,26 @@ DigitCells digits_padded_cells(int value, int n, int w) {
     }
     return cells;
 }
+
+CellSpan changed_cells(const DigitCells& a, const DigitCells& b, int w) {
+    // The digit at each of the field's cells, -1 where the cell is left blank.
+    int da[MAX_DIGIT_CELLS], db[MAX_DIGIT_CELLS];
+    for (int i = 0; i < MAX_DIGIT_CELLS; ++i) da[i] = db[i] = -1;
+    auto place = [w](const DigitCells& cells, int* at) {
+        for (int i = 0; i < cells.count; ++i) {
+            const int k = w > 0 ? cells.cell[i].x / w : 0;
+            if (k >= 0 && k < MAX_DIGIT_CELLS) at[k] = cells.cell[i].digit;
+        }
+    };
+    place(a, da);
+    place(b, db);
+    int first = MAX_DIGIT_CELLS, last = -1;
+    for (int k = 0; k < MAX_DIGIT_CELLS; ++k)
+        if (da[k] != db[k]) {
+            if (first > k) first = k;
+            last = k;
+        }
+    CellSpan span;
+    if (last >= 0) span = CellSpan{first * w, (last - first + 1) * w};
+    return span;
+}

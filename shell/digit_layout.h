@@ -21,3 +21,11 @@ DigitCells number3_cells(int value, int w);
 DigitCells number_n_cells(int value, int maximum, int n, int w);
 // n cells (n <= 5), every digit drawn, most significant first.
 DigitCells digits_padded_cells(int value, int n, int w);
+
+// The cells that differ between two drawings of one field (a digit that changed, or a cell drawn in one
+// and left blank in the other), as the span from the first of them to the last: its x offset from the
+// field's left edge and its width (0 when both drawings are the same). w is the cell width.
+struct CellSpan {
+    int x = 0, w = 0;
+};
+CellSpan changed_cells(const DigitCells& a, const DigitCells& b, int w);

@@ -4,8 +4,10 @@
 
 static void draw_cells(HDC target, HDC source, const DigitCells& cells, int x, int y, int x0, int y0, int w,
                        int h, DWORD rop) {
+    // A cell outside the part being repainted is not copied.
     for (int i = 0; i < cells.count; ++i)
-        BitBlt(target, x + cells.cell[i].x, y, w, h, source, x0 + cells.cell[i].digit * w, y0, rop);
+        if (paint_reaches(Area{x + cells.cell[i].x, y, w, h}))
+            BitBlt(target, x + cells.cell[i].x, y, w, h, source, x0 + cells.cell[i].digit * w, y0, rop);
 }
 
 void draw_number3(HDC target, HDC source, int value, int x, int y, int x0, int y0, int w, int h, DWORD rop) {

@@ -25,27 +25,79 @@ void start_gadget_timer(HWND window) {
     arm_timer(window, g_shell.desc->timer_period);
 }
 
-// What a tick changed, invalidated without erasing in one call: each call is a round trip to the window
-// server, so several areas go as one region.
+// The areas of a change as one region (null for the whole picture, or when no region could be made).
+static HRGN region_of(const Change& change) {
+    if (change.whole() || change.empty()) return nullptr;
+    struct {
+        RGNDATAHEADER header;
+        RECT rects[Change::MAX_AREAS];
+    } data = {};
+    for (int i = 0; i < change.count(); ++i) {
+        const Area& a = change.area(i);
+        data.rects[i] = RECT{a.x, a.y, a.x + a.w, a.y + a.h};
+    }
+    const Area b = change.bounds();
+    data.header.dwSize = sizeof data.header;
+    data.header.iType = RDH_RECTANGLES;
+    data.header.nCount = static_cast<DWORD>(change.count());
+    data.header.nRgnSize = static_cast<DWORD>(change.count() * sizeof(RECT));
+    data.header.rcBound = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof data.header + data.header.nRgnSize),
+                           reinterpret_cast<const RGNDATA*>(&data));
+}
+
+// What a tick changed, invalidated without erasing in one call (each call is a round trip to the window
+// server, so several areas go as one region).
 static void invalidate(HWND window, const Change& change) {
     if (change.empty()) return;
-    if (change.whole()) {
-        InvalidateRect(window, nullptr, FALSE);
-        return;
+    HRGN region = region_of(change);
+    if (region) {
+        InvalidateRgn(window, region, FALSE);
+        DeleteObject(region);
+    } else {
+        InvalidateRect(window, nullptr, FALSE);  // the whole picture, or no region to say it with
     }
-    HRGN all = CreateRectRgn(0, 0, 0, 0);
-    HRGN one = CreateRectRgn(0, 0, 0, 0);
-    for (int i = 0; all && one && i < change.count(); ++i) {
-        const Area& a = change.area(i);
-        SetRectRgn(one, a.x, a.y, a.x + a.w, a.y + a.h);
-        CombineRgn(all, all, one, RGN_OR);
+}
+
+// The areas the paint under way repaints; only while painting_part is set.
+static Change g_painting;
+static bool g_painting_part;
+
+bool paint_reaches(const Area& area) { return g_painting_part ? g_painting.meets(area) : !area.empty(); }
+
+// The paint hook into the surface for the areas of a repaint, clipped to clip (null: not clipped, for the
+// whole picture). Outside them the surface keeps the pixels the window already shows.
+static void paint_surface(const Change& areas, HRGN clip) {
+    HDC surface = g_shell.surface_dc;
+    if (!surface) return;
+    g_painting = areas;
+    g_painting_part = !areas.whole();
+    SelectClipRgn(surface, clip);
+    g_shell.desc->gadget_paint(surface, g_shell.scratch_dc);
+    SelectClipRgn(surface, nullptr);
+    g_painting_part = false;
+}
+
+// A tick's change on the screen at once: painted into the surface, clipped to its areas, and copied to
+// the window through its DC. Unlike an invalidation and WM_PAINT (BeginPaint and EndPaint take several
+// round trips to the window server each) this costs the server nothing. A hidden window gets no
+// pixels: its areas are invalidated for the paint it gets when it shows.
+static void repaint(HWND window, const Change& change) {
+    if (change.empty()) return;
+    HRGN clip = region_of(change);
+    Change areas = clip ? change : Change::everything();
+    HDC dc = IsWindowVisible(window) && g_shell.surface_dc ? GetDC(window) : nullptr;
+    if (!dc) {
+        invalidate(window, areas);
+    } else {
+        paint_surface(areas, clip);
+        const Area b = areas.whole() ? Area{0, 0, g_shell.client.right, g_shell.client.bottom} : areas.bounds();
+        SelectClipRgn(dc, clip);
+        BitBlt(dc, b.x, b.y, b.w, b.h, g_shell.surface_dc, b.x, b.y, SRCCOPY);
+        SelectClipRgn(dc, nullptr);
+        ReleaseDC(window, dc);
     }
-    if (all && one)
-        InvalidateRgn(window, all, FALSE);
-    else
-        InvalidateRect(window, nullptr, FALSE);  // no region to say it with: the whole picture
-    if (one) DeleteObject(one);
-    if (all) DeleteObject(all);
+    if (clip) DeleteObject(clip);
 }
 
 static bool live_tooltip();
@@ -53,7 +105,7 @@ static bool live_tooltip();
 void run_gadget_tick(HWND window, DWORD now) {
     const GadgetDesc* d = g_shell.desc;
     TickOutcome t = d->gadget_tick(now);
-    invalidate(window, t.change);
+    repaint(window, t.change);
     g_shell.waiting = t.wait_ms > 0;
     UINT period = g_shell.waiting ? static_cast<UINT>(tick_wait::capped(t.wait_ms)) : d->timer_period;
     if (period != g_shell.armed_period) arm_timer(window, period);
@@ -79,6 +131,8 @@ void load_gadget_bitmaps(HWND window) {
     GetClientRect(window, &g_shell.client);
     HDC window_dc = GetDC(window);
     g_shell.surface_bitmap = CreateCompatibleBitmap(window_dc, g_shell.client.right, g_shell.client.bottom);
+    // Made once: making and deleting a DC for every paint cost some 20 microseconds under Wine.
+    g_shell.scratch_dc = CreateCompatibleDC(window_dc);
     ReleaseDC(window, window_dc);
     SelectObject(g_shell.surface_dc, g_shell.surface_bitmap);
 }
@@ -90,6 +144,9 @@ bool use_gadget_bitmap(HDC source, int index) {
 }
 
 void free_gadget_bitmaps() {
+    // The scratch DC first: a bitmap still selected into it could not be deleted.
+    if (g_shell.scratch_dc) DeleteDC(g_shell.scratch_dc);
+    g_shell.scratch_dc = nullptr;
     for (HBITMAP& b : g_shell.bitmaps) {
         if (b) DeleteObject(b);
         b = nullptr;
@@ -132,15 +189,17 @@ static HFONT gadget_text_font() {
 }
 
 void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* lines, int count) {
+    // A line outside the part being repainted is left alone (its cell is the font's 12 pixels high,
+    // and it may run to the face's right edge); with none inside, nothing is selected either.
+    auto reached = [&](int i) { return paint_reaches(Area{x, y + i * step, 0x4000, 12}); };
+    int first = 0;
+    while (first < count && !reached(first)) ++first;
+    if (first == count) return;
     HGDIOBJ old = SelectObject(target, gadget_text_font());
     SetBkMode(target, TRANSPARENT);
     SetTextColor(target, RGB(255, 255, 255));
-    for (int i = 0; i < count; ++i) {
-        // A line outside the part being repainted is left alone (its cell is the font's 12 pixels high).
-        RECT row = {x, y + i * step, x + 0x4000, y + i * step + 12};
-        if (!RectVisible(target, &row)) continue;
-        TextOutW(target, x, y + i * step, lines[i].c_str(), static_cast<int>(lines[i].size()));
-    }
+    for (int i = first; i < count; ++i)
+        if (reached(i)) TextOutW(target, x, y + i * step, lines[i].c_str(), static_cast<int>(lines[i].size()));
     SelectObject(target, old);
 }
 
@@ -200,19 +259,18 @@ static void on_command(HWND window, int command) {
     }
 }
 
-// The paint hook draws the whole picture, clipped to the rectangle that needs repainting: outside it
-// the surface keeps the pixels the window already shows, and only that rectangle is copied.
+// WM_PAINT (the window shown, uncovered or invalidated from outside): the paint hook draws the
+// picture clipped to the rectangle that needs repainting, and only that rectangle is copied.
 static void on_paint(HWND window) {
     PAINTSTRUCT ps;
     HDC paint_dc = BeginPaint(window, &ps);
-    HDC scratch = CreateCompatibleDC(paint_dc);
     const RECT& r = ps.rcPaint;
-    SaveDC(g_shell.surface_dc);
-    IntersectClipRect(g_shell.surface_dc, r.left, r.top, r.right, r.bottom);
-    g_shell.desc->gadget_paint(g_shell.surface_dc, scratch);
-    RestoreDC(g_shell.surface_dc, -1);
+    Change areas;
+    areas.add(Area{r.left, r.top, r.right - r.left, r.bottom - r.top});
+    HRGN clip = CreateRectRgnIndirect(&r);
+    paint_surface(clip ? areas : Change::everything(), clip);
+    if (clip) DeleteObject(clip);
     BitBlt(paint_dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_shell.surface_dc, r.left, r.top, SRCCOPY);
-    DeleteDC(scratch);
     EndPaint(window, &ps);
 }
 

@@ -57,6 +57,7 @@ struct ShellState {
     HBITMAP bitmaps[GADGET_MAX_BITMAPS];
     HDC surface_dc;
     HBITMAP surface_bitmap;
+    HDC scratch_dc;     // the paint hook's source DC, made with the surface and kept as long
     UINT armed_period;  // what timer 1 was last armed with
     bool waiting;       // the last tick asked for a wait: its next change comes from the clock
 };
@@ -70,10 +71,16 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
 
 // Operations offered to the hooks.
 void start_gadget_timer(HWND window);  // timer 1 at the desc's period, WM_TIMER or callback delivery
-// One tick as the timer delivers it: the gadget's tick hook, the areas it changed invalidated (without
-// erasing), the timer re-armed for the wait it asked for (or its own period) and, while hidden, the live
-// tip refreshed. The shell also runs it when the system time changes while the gadget waits on the clock.
+// One tick as the timer delivers it: the gadget's tick hook; the areas it changed painted into the
+// surface and copied to the window at once (a hidden window has them invalidated, without erasing, for
+// WM_PAINT when it shows); the timer re-armed for the wait it asked for (or its own period) and, while
+// hidden, the live tip refreshed. The shell also runs it when the system time changes while the gadget
+// waits on the clock.
 void run_gadget_tick(HWND window, DWORD now);
+// Whether the paint under way draws anything in area: a repaint draws only the areas it repaints (the
+// surface is clipped to them), a paint hook called outside one (a whole repaint into memory) everywhere.
+// Paint hooks leave out the drawing calls that lie wholly outside.
+bool paint_reaches(const Area& area);
 void load_gadget_bitmaps(HWND window);
 HBITMAP load_gadget_bitmap(const char* name);  // one bitmap resource of the instance, as load_gadget_bitmaps loads it
 void free_gadget_bitmaps();

@@ -1,6 +1,7 @@
 // The gadget's real window made in the test's own process, ticked by the test: each tick runs as the
-// timer runs it and WM_PAINT repaints what the tick invalidated; the window's picture is then read back
-// and compared, pixel for pixel, with a whole repaint of the same state into memory.
+// timer runs it and repaints what it changed (at once, or by WM_PAINT while a repaint is left over); the
+// window's picture is then read back and compared, pixel for pixel, with a whole repaint of the same
+// state into memory.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@ namespace gadget_frames {
 
 class GadgetWindow {
 public:
-    explicit GadgetWindow(const GadgetDesc& desc) : desc_(desc) {
+    explicit GadgetWindow(const GadgetDesc& desc) : desc_(desc), paint_(desc.gadget_paint) {
+        current() = this;
+        desc_.gadget_paint = counted_paint;
         window_ = gadget_create_window(&desc_, GetModuleHandleA(nullptr));
         if (!window_) return;
         KillTimer(window_, GADGET_TIMER_ID);  // the test delivers every tick
@@ -27,35 +30,41 @@ public:
         if (window_ && IsWindow(window_)) DestroyWindow(window_);
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+        current() = nullptr;
     }
     GadgetWindow(const GadgetWindow&) = delete;
     GadgetWindow& operator=(const GadgetWindow&) = delete;
     HWND hwnd() const { return window_; }
 
-    // One tick as timer 1 delivers it (now: what a timer callback receives), then the repaint.
+    // One tick as timer 1 delivers it (now: what a timer callback receives), then any repaint left over.
     void tick(DWORD now = 0) {
+        const int before = paints_;
         if (desc_.timer_delivery == TIMER_WM_TIMER)
             SendMessageA(window_, WM_TIMER, GADGET_TIMER_ID, 0);
         else
             run_gadget_tick(window_, now);
         KillTimer(window_, GADGET_TIMER_ID);  // a tick that re-planned the wait armed it again
-        before_paint();
         UpdateWindow(window_);
+        // A tick that painted nothing left the picture as it was: the state after it draws the same.
+        if (paints_ == before) before_paint();
     }
-    // Whether the last tick left anything to repaint (before UpdateWindow ran).
+    // One tick; whether it repainted any part of the window.
     bool invalid_after_tick(DWORD now = 0) {
-        if (desc_.timer_delivery == TIMER_WM_TIMER)
-            SendMessageA(window_, WM_TIMER, GADGET_TIMER_ID, 0);
-        else
-            run_gadget_tick(window_, now);
-        KillTimer(window_, GADGET_TIMER_ID);
-        bool invalid = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
-        before_paint();
-        UpdateWindow(window_);
-        return invalid;
+        const int before = paints_;
+        tick(now);
+        return paints_ != before;
     }
-    // Called after each tick, before its repaint: a gadget whose paint moves its own counters keeps the
-    // state that paint draws, for the whole repaint to compare with.
+    // A message sent to the window (WM_TIMECHANGE, ...) and any repaint it left; whether it repainted.
+    bool repainted_by(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
+        const int before = paints_;
+        SendMessageA(window_, message, wparam, lparam);
+        KillTimer(window_, GADGET_TIMER_ID);
+        UpdateWindow(window_);
+        return paints_ != before;
+    }
+    // Called before each paint of the window (and after a tick that painted nothing): a gadget whose
+    // paint moves its own counters keeps the state that paint draws, for the whole repaint to compare
+    // with.
     std::function<void()> before_paint = [] {};
 
     // The client area as the window shows it.
@@ -86,8 +95,21 @@ public:
     }
 
 private:
+    static GadgetWindow*& current() {
+        static GadgetWindow* window = nullptr;
+        return window;
+    }
+    // The gadget's paint hook as the window calls it, counted and preceded by before_paint.
+    static void counted_paint(HDC target, HDC source) {
+        GadgetWindow* w = current();
+        w->before_paint();
+        ++w->paints_;
+        w->paint_(target, source);
+    }
     GadgetDesc desc_;
+    void (*paint_)(HDC, HDC);
     HWND window_ = nullptr;
+    int paints_ = 0;
 };
 
 // The paint hook drawn whole into target with a fresh scratch DC, as WM_PAINT draws it unclipped.

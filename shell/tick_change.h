@@ -8,11 +8,15 @@ struct Area {
     int x, y, w, h;
     bool empty() const { return w <= 0 || h <= 0; }
     bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    // Whether the two share a pixel.
+    bool meets(const Area& o) const {
+        return !empty() && !o.empty() && o.x < x + w && x < o.x + o.w && o.y < y + h && y < o.y + o.h;
+    }
 };
 
 class Change {
 public:
-    enum { MAX_AREAS = 16 };
+    enum { MAX_AREAS = 32 };
     static Change nothing() { return Change(); }
     static Change everything() {
         Change c;
@@ -46,6 +50,26 @@ public:
         for (int i = 0; i < count_; ++i)
             if (areas_[i].contains(px, py)) return true;
         return false;
+    }
+    // Whether any of area lies in what changed.
+    bool meets(const Area& a) const {
+        if (whole_) return !a.empty();
+        for (int i = 0; i < count_; ++i)
+            if (areas_[i].meets(a)) return true;
+        return false;
+    }
+    // The smallest area that holds every area listed (empty when none is).
+    Area bounds() const {
+        if (count_ == 0) return Area{0, 0, 0, 0};
+        int left = areas_[0].x, top = areas_[0].y, right = left + areas_[0].w, bottom = top + areas_[0].h;
+        for (int i = 1; i < count_; ++i) {
+            const Area& a = areas_[i];
+            if (a.x < left) left = a.x;
+            if (a.y < top) top = a.y;
+            if (a.x + a.w > right) right = a.x + a.w;
+            if (a.y + a.h > bottom) bottom = a.y + a.h;
+        }
+        return Area{left, top, right - left, bottom - top};
     }
 
 private:

@@ -51,3 +51,27 @@ TEST(DigitLayouts, MoreThanFiveCellsDrawNothingInsteadOfOverrunning) {
     EXPECT_EQ(digits_padded_cells(12345, 5, 6).count, 5);
     EXPECT_EQ(number_n_cells(12345, 99999, 5, 6).count, 5);
 }
+
+TEST(ChangedCells, TheSpanFromTheFirstToTheLastCellThatDiffers) {
+    struct { int from, to; int x, w; } cases[] = {
+        {838, 839, 24, 6},     // 00838 -> 00839: the units cell
+        {839, 840, 18, 12},    // the tens and the units
+        {9999, 10000, 0, 30},  // every cell
+        {32767, 0, 0, 30},     // the wrap
+        {1234, 1234, 0, 0},    // the same
+        {10500, 20500, 0, 6},  // only the first cell
+    };
+    for (auto& c : cases) {
+        CellSpan s = changed_cells(digits_padded_cells(c.from, 5, 6), digits_padded_cells(c.to, 5, 6), 6);
+        EXPECT_EQ(s.x, c.x) << c.from << " -> " << c.to;
+        EXPECT_EQ(s.w, c.w) << c.from << " -> " << c.to;
+    }
+    // A cell that one drawing leaves blank differs from a drawn one, whatever its digit: 9 -> 10 turns
+    // the blank tens cell into a 1; 100 -> 0 blanks the hundreds and tens and keeps the units' 0.
+    struct { int from, to; int x, w; } blanks[] = {{9, 10, 21, 42}, {100, 0, 0, 42}, {100, 7, 0, 63}, {47, 47, 0, 0}, {5, 105, 0, 42}};
+    for (auto& c : blanks) {
+        CellSpan s = changed_cells(number3_cells(c.from, 21), number3_cells(c.to, 21), 21);
+        EXPECT_EQ(s.x, c.x) << c.from << " -> " << c.to;
+        EXPECT_EQ(s.w, c.w) << c.from << " -> " << c.to;
+    }
+}

@@ -34,8 +34,12 @@ TickOutcome hook_tick(DWORD now) {
     return calls.tick_result ? calls.outcome : TickOutcome{};
 }
 COLORREF paint_colour = RGB(0x20, 0x80, 0x40);
+// What the last paint said it reaches, at a point inside the tick's area and one outside it.
+bool reached_inside, reached_outside;
 void hook_paint(HDC target, HDC) {
     ++calls.paint;
+    reached_inside = paint_reaches(Area{12, 6, 2, 2});
+    reached_outside = paint_reaches(Area{40, 30, 4, 4});
     RECT r = {0, 0, 64, 48};
     HBRUSH b = CreateSolidBrush(paint_colour);
     FillRect(target, &r, b);
@@ -148,6 +152,31 @@ TEST_F(ShellWindow, ATickRepaintsOnlyTheAreasItChangedAndNothingWhenNothingChang
     UpdateWindow(window);
     EXPECT_EQ(calls.paint, paints) << "a tick that changed nothing repaints nothing";
     EXPECT_EQ(window_pixel(window, 15, 8), blue);
+}
+
+TEST_F(ShellWindow, ATickPaintsWhatItChangedAtOnceAndAHiddenWindowWhenItShows) {
+    KillTimer(window, GADGET_TIMER_ID);
+    const COLORREF blue = RGB(0, 0, 0xFF), red = RGB(0xFF, 0, 0);
+    calls.outcome = TickOutcome{};
+    calls.outcome.change.add(Area{10, 5, 20, 10});
+    paint_colour = blue;
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    // No message was taken after the tick: the window shows it, and nothing is left for WM_PAINT.
+    EXPECT_EQ(window_pixel(window, 15, 8), blue);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "the tick left its areas to WM_PAINT";
+    EXPECT_TRUE(reached_inside);
+    EXPECT_FALSE(reached_outside) << "the paint said it reaches outside the tick's areas";
+    EXPECT_TRUE(paint_reaches(Area{40, 30, 4, 4})) << "outside a repaint a paint hook draws everything";
+
+    // Hidden: nothing is painted until the window shows again, and then what the tick changed.
+    ShowWindow(window, SW_HIDE);
+    const int paints = calls.paint;
+    paint_colour = red;
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_EQ(calls.paint, paints) << "a hidden window was painted";
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    EXPECT_EQ(window_pixel(window, 15, 8), red);
 }
 
 TEST_F(ShellWindow, AWaitReArmsTheTimerAtMostOneSecondAndTheOwnPeriodComesBack) {

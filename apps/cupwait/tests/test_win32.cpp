@@ -248,11 +248,11 @@ TEST(CupwaitWindow, TheCloseButtonEndsTheWindowWhenNotAlerting) {
 
 namespace {
 
+// The paint hook, counted: a repaint is drawn at once in the tick or by WM_PAINT.
 int paints = 0;
-WNDPROC shell_proc = nullptr;
-LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_PAINT) ++paints;
-    return CallWindowProcA(shell_proc, window, message, wparam, lparam);
+void counting_paint(HDC target, HDC source) {
+    ++paints;
+    cupwait_paint(target, source);
 }
 
 // Runs the real timer for about ms milliseconds; returns the ticks it delivered (blink_count counts them).
@@ -265,11 +265,12 @@ int run_timer(DWORD ms) {
 }  // namespace
 
 TEST(CupwaitWindow, TheTimerCallbackRepaintsOnlyWhenTheTickAsks) {
-    HWND window = gadget_create_window(&g_gadget, GetModuleHandleA(nullptr));
+    GadgetDesc desc = g_gadget;
+    desc.gadget_paint = counting_paint;
+    HWND window = gadget_create_window(&desc, GetModuleHandleA(nullptr));
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
-    shell_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
     testkit::pump(100);
 
     // Idle: a paint on every 16th tick only.

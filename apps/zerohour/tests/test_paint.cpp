@@ -228,18 +228,8 @@ TEST(ZerohourWindow, EachTickWaitsForTheNextSecondAndRepaintsWhatMovedAsAWholeRe
     };
     for (const Step& s : steps) {
         g_test_ms = local_ms(s.day, s.hour, s.minute, s.second, s.ms);
-        bool invalid;
-        if (s.by_time_change) {
-            PostMessageA(w.hwnd(), WM_TIMECHANGE, 0, 0);
-            MSG m;
-            ASSERT_TRUE(PeekMessageA(&m, w.hwnd(), WM_TIMECHANGE, WM_TIMECHANGE, PM_REMOVE)) << s.name;
-            DispatchMessageA(&m);
-            invalid = GetUpdateRect(w.hwnd(), nullptr, FALSE) != FALSE;
-            UpdateWindow(w.hwnd());
-        } else {
-            invalid = w.invalid_after_tick();
-        }
-        EXPECT_EQ(invalid, s.repaints) << s.name;
+        const bool repainted = s.by_time_change ? w.repainted_by(WM_TIMECHANGE) : w.invalid_after_tick();
+        EXPECT_EQ(repainted, s.repaints) << s.name;
         EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(s.armed)) << s.name;
         EXPECT_EQ(g_elapsed.days, s.days) << s.name;
         EXPECT_EQ(g_elapsed.hours, s.hours) << s.name;
