@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "shell/digit_layout.h"
+
 namespace memload {
 
 const SlotPlace SLOT_PLACES[SLOT_COUNT] = {
@@ -90,23 +92,38 @@ MeterLook next_look(const Meter& m) {
     return look_of(m.reading, looks);
 }
 
-static bool same(const SlotLook& a, const SlotLook& b) {
-    if (a.cut != b.cut) return false;
-    if (a.cut) return a.source_y == b.source_y && a.width == b.width && a.x == b.x && a.y == b.y;
-    return a.counter == b.counter && a.x == b.x && a.y == b.y;
+// The cut band of a slot look (cut or not, the same band) as drawn.
+static bool same_band(const SlotLook& a, const SlotLook& b) {
+    return a.cut == b.cut && (!a.cut || (a.source_y == b.source_y && a.width == b.width && a.x == b.x && a.y == b.y));
 }
+
+// The rows of a bar whose colour differs between two splits: those between them.
+static Area bar_rows(int x, int a, int b) { return Area{x, a < b ? a : b, BAR_WIDTH, a < b ? b - a : a - b}; }
 
 Change meter_change(const MeterLook& a, const MeterLook& b) {
     Change c;
     // A text line: 12 pixels high, from its x to the face's right edge.
     for (int i = 0; i < TEXT_LINES; ++i)
         c.add_if(a.text[i] != b.text[i], Area{TEXT_X, TEXT_Y + i * TEXT_STEP, MEM_WIDTH - TEXT_X, 12});
-    c.add_if(a.load != b.load, Area{LOAD_X, LOAD_Y, 3 * 21, 29});
-    c.add_if(a.physical_split != b.physical_split, Area{PHYSICAL_BAR_X, BAR_TOP, BAR_WIDTH, BAR_HEIGHT});
-    c.add_if(a.virtual_split != b.virtual_split, Area{VIRTUAL_BAR_X, BAR_TOP, BAR_WIDTH, BAR_HEIGHT});
-    // A slot's place: its full band, which holds its counter too.
-    for (int k = 0; k < SLOT_COUNT; ++k)
-        c.add_if(!same(a.slots[k], b.slots[k]), Area{SLOT_PLACES[k].band_x, SLOT_PLACES[k].band_y, CUT_WIDTH, CUT_HEIGHT});
+    // The number's cells that changed (a digit, or a cell drawn or left blank).
+    const CellSpan load = changed_cells(number3_cells(static_cast<int>(a.load), 21), number3_cells(static_cast<int>(b.load), 21), 21);
+    c.add(Area{LOAD_X + load.x, LOAD_Y, load.w, 29});
+    c.add(bar_rows(PHYSICAL_BAR_X, a.physical_split, b.physical_split));
+    c.add(bar_rows(VIRTUAL_BAR_X, a.virtual_split, b.virtual_split));
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        const SlotLook &p = a.slots[k], &q = b.slots[k];
+        const SlotPlace& at = SLOT_PLACES[k];
+        if (!same_band(p, q)) {
+            // A band came, grew or went: the slot's place, which holds its counter too.
+            c.add(Area{at.band_x, at.band_y, CUT_WIDTH, CUT_HEIGHT});
+        } else if (!p.cut) {
+            // A running counter: the digit cells that turned (the units on most paints).
+            const CellSpan turned = changed_cells(digits_padded_cells(p.counter, COUNTER_DIGITS, COUNTER_CELL_W),
+                                                  digits_padded_cells(q.counter, COUNTER_DIGITS, COUNTER_CELL_W),
+                                                  COUNTER_CELL_W);
+            c.add(Area{at.counter_x + turned.x, at.counter_y, turned.w, COUNTER_CELL_H});
+        }
+    }
     return c;
 }
 

@@ -98,7 +98,8 @@ struct MeterLook {
 MeterLook look_of(const MemoryReading& r, const SlotLook looks[SLOT_COUNT]);
 // The look the next paint will draw (the meter itself does not move on).
 MeterLook next_look(const Meter& m);
-// The text lines, the number, the bars and the slots that differ between two looks.
+// What differs between two looks: the text lines, the number's cells, the bars' rows between their
+// splits, the places of slots whose band came, grew or went, and the counters' digit cells that turned.
 Change meter_change(const MeterLook& shown, const MeterLook& next);
 
 }  // namespace memload

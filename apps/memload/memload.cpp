@@ -46,45 +46,55 @@ static TickOutcome memload_tick(DWORD) {
     return TickOutcome{g_shown.change_to(next_look(g_meter), meter_change), 0};
 }
 
-static void fill(HDC target, int left, int top, int right, int bottom, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ old = SelectObject(target, brush);
-    RECT r = {left, top, right, bottom};
-    FillRect(target, &r, brush);
-    SelectObject(target, old);
-    DeleteObject(brush);
+// A bar between x and x + 8: the free share bright above the split, the rest dim below it. The fills
+// use the DC's own brush, coloured for each: no brush is made or deleted.
+static void bar(HDC target, int x, int m, COLORREF bright, COLORREF dim) {
+    if (!paint_reaches(Area{x, BAR_TOP, BAR_WIDTH, BAR_HEIGHT})) return;
+    HBRUSH brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    const COLORREF old = GetDCBrushColor(target);
+    if (m != BAR_TOP) {
+        const RECT r = {x, BAR_TOP, x + BAR_WIDTH, m};
+        SetDCBrushColor(target, bright);
+        FillRect(target, &r, brush);
+    }
+    if (m != BAR_BOTTOM) {
+        const RECT r = {x, m, x + BAR_WIDTH, BAR_BOTTOM};
+        SetDCBrushColor(target, dim);
+        FillRect(target, &r, brush);
+    }
+    SetDCBrushColor(target, old);
 }
 
-// A bar between x and x + 8: the free share bright above the split, the rest dim below it.
-static void bar(HDC target, int x, int free, COLORREF bright, COLORREF dim) {
-    const int m = split_row(free);
-    if (m != BAR_TOP) fill(target, x, BAR_TOP, x + BAR_WIDTH, m, bright);
-    if (m != BAR_BOTTOM) fill(target, x, m, x + BAR_WIDTH, BAR_BOTTOM, dim);
-}
-
+// Each part is drawn only where the paint reaches it (a tick's repaint is the cells, lines, rows and
+// bands that changed), and each bitmap is selected once for all its copies.
 void memload_paint(HDC target, HDC source) {
     const MemoryReading& r = g_meter.reading;
-    HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
-    if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, MEM_WIDTH, MEM_HEIGHT, source, 0, 0, SRCCOPY);
-
-    const TextLines text = text_lines(r);
-    draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, text.data(), TEXT_LINES);
-
-    if (use_gadget_bitmap(source, BMP_NUMBER))
-        draw_number3(target, source, static_cast<int>(r.load), LOAD_X, LOAD_Y, 0, 0, 21, 29, SRCPAINT);
-    bar(target, PHYSICAL_BAR_X, free_percent(r.available_physical, r.total_physical), RGB(0, 128, 0), RGB(0, 64, 0));
-    bar(target, VIRTUAL_BAR_X, free_percent(r.available_virtual, r.total_virtual), RGB(128, 0, 0), RGB(64, 0, 0));
-
+    // Every paint moves the slots on, whether it draws them or not.
     SlotLook looks[SLOT_COUNT];
     slots_paint(g_meter, looks);
-    g_shown.painted(look_of(r, looks));
+    const MeterLook look = look_of(r, looks);
+    g_shown.painted(look);
+
+    HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
+    if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, MEM_WIDTH, MEM_HEIGHT, source, 0, 0, SRCCOPY);
+    draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, look.text.data(), TEXT_LINES);
+    if (paint_reaches(Area{LOAD_X, LOAD_Y, 3 * 21, 29}) && use_gadget_bitmap(source, BMP_NUMBER))
+        draw_number3(target, source, static_cast<int>(r.load), LOAD_X, LOAD_Y, 0, 0, 21, 29, SRCPAINT);
+    bar(target, PHYSICAL_BAR_X, look.physical_split, RGB(0, 128, 0), RGB(0, 64, 0));
+    bar(target, VIRTUAL_BAR_X, look.virtual_split, RGB(128, 0, 0), RGB(64, 0, 0));
+
+    bool selected = false;
     for (const SlotLook& l : looks) {
-        if (l.cut) {
-            if (use_gadget_bitmap(source, BMP_CUT)) BitBlt(target, l.x, l.y, l.width, CUT_HEIGHT, source, 0, l.source_y, SRCCOPY);
-        } else if (use_gadget_bitmap(source, BMP_NUMBERS)) {
-            draw_digits_padded(target, source, l.counter, l.x, l.y, COUNTER_DIGITS, COUNTER_CELL_W, COUNTER_CELL_H, 0, 0,
-                               SRCPAINT);
-        }
+        if (!l.cut || !paint_reaches(Area{l.x, l.y, l.width, CUT_HEIGHT})) continue;
+        if (!selected && !(selected = use_gadget_bitmap(source, BMP_CUT))) break;
+        BitBlt(target, l.x, l.y, l.width, CUT_HEIGHT, source, 0, l.source_y, SRCCOPY);
+    }
+    selected = false;
+    for (const SlotLook& l : looks) {
+        if (l.cut || !paint_reaches(Area{l.x, l.y, COUNTER_DIGITS * COUNTER_CELL_W, COUNTER_CELL_H})) continue;
+        if (!selected && !(selected = use_gadget_bitmap(source, BMP_NUMBERS))) break;
+        draw_digits_padded(target, source, l.counter, l.x, l.y, COUNTER_DIGITS, COUNTER_CELL_W, COUNTER_CELL_H, 0, 0,
+                           SRCPAINT);
     }
     if (original) SelectObject(source, original);
 }

@@ -1,7 +1,10 @@
 // memload's rules: the slots over a table of loads, the counters' start values, the bar splits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "common/random.h"
 #include "mem_rules.h"
@@ -149,39 +152,45 @@ TEST(Text, TotalThenAvailEachOverItsByteCount) {
 
 namespace {
 
-// What a tick's change covers, by part: each slot's band place (bit k), the number, the two bars and
-// the four text lines, at the places the face gives them.
-struct Covered {
-    int slots = 0;
-    bool number = false, physical = false, virtual_bar = false;
-    int lines = 0;
-    bool operator==(const Covered& o) const {
-        return slots == o.slots && number == o.number && physical == o.physical && virtual_bar == o.virtual_bar &&
-               lines == o.lines;
-    }
-};
-std::ostream& operator<<(std::ostream& os, const Covered& c) {
-    return os << "slots " << c.slots << " number " << c.number << " bars " << c.physical << c.virtual_bar << " lines "
-              << c.lines;
-}
-Covered covered(const Change& ch) {
-    Covered c;
+// The areas of a change as text, sorted: "x,y,w,h" each.
+std::string areas_of(const Change& ch) {
+    std::vector<std::string> all;
     for (int i = 0; i < ch.count(); ++i) {
         const Area& a = ch.area(i);
-        for (int k = 0; k < SLOT_COUNT; ++k)
-            if (a.x == SLOT_PLACES[k].band_x && a.y == SLOT_PLACES[k].band_y && a.w == 125 && a.h == 17) c.slots |= 1 << k;
-        if (a.x == 248 && a.y == 146 && a.w == 63 && a.h == 29) c.number = true;
-        if (a.x == 3 && a.y == 69 && a.w == 8 && a.h == 128) c.physical = true;
-        if (a.x == 14 && a.y == 69 && a.w == 8 && a.h == 128) c.virtual_bar = true;
-        for (int l = 0; l < 4; ++l)
-            if (a.x == 4 && a.y == 12 + 12 * l && a.w == 336 && a.h == 12) c.lines |= 1 << l;
+        all.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "," + std::to_string(a.w) + "," + std::to_string(a.h));
     }
-    return c;
+    std::sort(all.begin(), all.end());
+    std::string text;
+    for (const std::string& a : all) text += a + " ";
+    return text;
 }
+
+// The face's places: each slot's band place (125 x 17) and counter place (five 6 x 8 cells).
+const int kBand[10][2] = {{169, 6}, {195, 24}, {136, 42}, {159, 60}, {106, 78}, {126, 95}, {70, 113}, {93, 131}, {39, 149}, {60, 166}};
+const int kCounter[10][2] = {{200, 10}, {222, 28}, {165, 46}, {189, 63}, {132, 82}, {155, 99}, {100, 117}, {123, 135}, {66, 153}, {90, 170}};
+
+struct Want {
+    int bands = 0;     // slots whose band place is repainted (bit k)
+    int counters = 0;  // slots whose counter's last `cells` digit cells are repainted
+    int cells = 1;
+    std::vector<Area> others;  // the number's cells, a bar's rows, a text line
+    Change change() const {
+        Change c;
+        for (int k = 0; k < 10; ++k) {
+            if (bands & 1 << k) c.add(Area{kBand[k][0], kBand[k][1], 125, 17});
+            if (counters & 1 << k) c.add(Area{kCounter[k][0] + 6 * (5 - cells), kCounter[k][1], 6 * cells, 8});
+        }
+        for (const Area& a : others) c.add(a);
+        return c;
+    }
+};
 
 }  // namespace
 
-TEST(Repaint, EachTickRepaintsTheRunningCountersAndOnlyWhatElseMoved) {
+// Each tick repaints the digit cells that turned in the running counters (the units, and the tens too
+// when they turn), the band places of slots whose band grows or comes, and only what else moved: the
+// number's cells that changed, a bar's rows between its old and new split, a text line whose count moved.
+TEST(Repaint, EachTickRepaintsTheDigitsThatTurnedTheGrowingBandsAndOnlyWhatElseMoved) {
     Meter m;
     meter_start(m, [] { return 0; });
     auto reading = [](unsigned load, std::uint64_t avail) {
@@ -197,31 +206,36 @@ TEST(Repaint, EachTickRepaintsTheRunningCountersAndOnlyWhatElseMoved) {
     SlotLook looks[SLOT_COUNT];
     slots_paint(m, looks);
     MeterLook shown = look_of(m.reading, looks);
+    const Area line3{4, 48, 336, 12};
     struct Tick {
         const char* name;
         unsigned load;
         std::uint64_t avail;
-        Covered want;
+        Want want;
     } const ticks[] = {
-        // Slots 0 to 3 cut at 47 %: their bands grow over the first three paints, then stand.
-        {"47 %, second paint", 47, 530, {0b1111111111, false, false, false, 0}},
-        {"47 %, third paint", 47, 530, {0b1111111111, false, false, false, 0}},
-        {"47 %, the bands stand", 47, 530, {0b1111110000, false, false, false, 0}},
-        {"52 %: slot 4 cut", 52, 530, {0b1111110000, true, false, false, 0}},
-        {"52 %, slot 4 grows", 52, 530, {0b1111110000, false, false, false, 0}},
-        {"52 %, slot 4 grown", 52, 530, {0b1111110000, false, false, false, 0}},
-        {"52 %, standing", 52, 530, {0b1111100000, false, false, false, 0}},
-        {"avail moves within its split row", 52, 531, {0b1111100000, false, false, false, 0b1000}},
-        {"avail moves the split", 52, 250, {0b1111100000, false, true, false, 0b1000}},
-        {"100 %: slots to 8 cut", 100, 250, {0b1111100000, true, false, false, 0}},
-        {"100 %, slots 5 to 8 grow", 100, 250, {0b1111100000, false, false, false, 0}},
-        {"100 %, slots 5 to 8 grown", 100, 250, {0b1111100000, false, false, false, 0}},
-        {"100 %, all standing but slot 9's counter", 100, 250, {0b1000000000, false, false, false, 0}},
+        // Slots 0 to 3 cut at 47 %: their bands grow over the first three paints, then stand; the
+        // counters of slots 4 to 9 run from 0.
+        {"47 %, second paint", 47, 530, {0b1111, 0b1111110000, 1, {}}},
+        {"47 %, third paint", 47, 530, {0b1111, 0b1111110000, 1, {}}},
+        {"47 %, the bands stand", 47, 530, {0, 0b1111110000, 1, {}}},
+        // 47 -> 52: the tens and units cells of the number at (248, 146), 21 x 29 each
+        {"52 %: slot 4 cut", 52, 530, {0b10000, 0b1111100000, 1, {Area{269, 146, 42, 29}}}},
+        {"52 %, slot 4 grows", 52, 530, {0b10000, 0b1111100000, 1, {}}},
+        {"52 %, slot 4 grown", 52, 530, {0b10000, 0b1111100000, 1, {}}},
+        {"52 %, standing", 52, 530, {0, 0b1111100000, 1, {}}},
+        {"avail moves within its split row", 52, 531, {0, 0b1111100000, 1, {line3}}},
+        // 53 % free splits at row 136, 25 % at row 101: rows 101 to 135 change colour
+        {"avail moves the split", 52, 250, {0, 0b1111100000, 1, {line3, Area{3, 101, 8, 35}}}},
+        // slot 9's counter turns from 9 to 10: its tens and units
+        {"100 %: slots to 8 cut", 100, 250, {0b111100000, 0b1000000000, 2, {Area{248, 146, 63, 29}}}},
+        {"100 %, slots 5 to 8 grow", 100, 250, {0b111100000, 0b1000000000, 1, {}}},
+        {"100 %, slots 5 to 8 grown", 100, 250, {0b111100000, 0b1000000000, 1, {}}},
+        {"100 %, all standing but slot 9's counter", 100, 250, {0, 0b1000000000, 1, {}}},
     };
     for (const Tick& t : ticks) {
         m.reading = reading(t.load, t.avail);
         MeterLook next = next_look(m);
-        EXPECT_EQ(covered(meter_change(shown, next)), t.want) << t.name;
+        EXPECT_EQ(areas_of(meter_change(shown, next)), areas_of(t.want.change())) << t.name;
         slots_paint(m, looks);
         shown = look_of(m.reading, looks);
     }
