@@ -72,12 +72,45 @@ bool clip(const PixImage& dst, const PixImage& src, long long dx, long long dy, 
     return true;
 }
 
+// n words := colour; black (the shows' only fill) as the C library's memset.
+inline void fill_words(std::uint32_t* p, long long n, std::uint32_t colour) {
+    if (n <= 0) return;
+    if (colour == 0) std::memset(p, 0, std::size_t(n) * sizeof *p);
+    else std::fill_n(p, n, colour);
+}
+
+// Hands out the rows an operation draws, top to bottom. Around black, each row handed out first blacks
+// every word between the last row's drawn end and its own start (all of them before the first row), and
+// finish blacks the words after the last row's end: one run of black between each two drawn rows.
+class Rows {
+public:
+    Rows(PixImage& dst, Around around) : dst_(dst), black_(around == AROUND_BLACK) {}
+    // Row y of dst from column x, of which the caller draws the next w words.
+    std::uint32_t* at(long long y, long long x, long long w) {
+        const long long start = y * dst_.width + x;
+        if (black_) {
+            fill_words(dst_.pixels + next_, start - next_, 0);
+            next_ = start + w;
+        }
+        return dst_.pixels + start;
+    }
+    void finish() {
+        if (black_) fill_words(dst_.pixels + next_, (long long)dst_.width * dst_.height - next_, 0);
+    }
+
+private:
+    PixImage& dst_;
+    bool black_;
+    long long next_ = 0;  // the first word no row has reached yet
+};
+
 // Calls row(dst_row, src_row, width) for every row of the clipped span.
 template <class Row>
-void each_row(PixImage& dst, const PixImage& src, const Span& s, Row row) {
-    std::uint32_t* d = dst.pixels + (long long)s.dy * dst.width + s.dx;
+void each_row(PixImage& dst, const PixImage& src, const Span& s, Around around, Row row) {
+    Rows rows(dst, around);
     const std::uint32_t* p = src.pixels + (long long)s.sy * src.width + s.sx;
-    for (int j = 0; j < s.h; ++j, d += dst.width, p += src.width) row(d, p, s.w);
+    for (int j = 0; j < s.h; ++j, p += src.width) row(rows.at((long long)s.dy + j, s.dx, s.w), p, s.w);
+    rows.finish();
 }
 
 // (a + b) / 2 in each of the three colour bytes, truncating; bits 24-31 come out 0.
@@ -85,47 +118,48 @@ inline std::uint32_t average(std::uint32_t a, std::uint32_t b) {
     return ((a >> 1) & 0x7f7f7fu) + ((b >> 1) & 0x7f7f7fu) + (a & b & 0x010101u);
 }
 
-// n words := colour; black (the shows' only fill) as the C library's memset.
-inline void fill_words(std::uint32_t* p, long long n, std::uint32_t colour) {
-    if (colour == 0) std::memset(p, 0, std::size_t(n) * sizeof *p);
-    else std::fill_n(p, n, colour);
-}
-
 inline int darken_channel(int c, int k) { return std::clamp(c - c * k / 100, 0, 255); }
+
+inline std::uint32_t darken_pixel(std::uint32_t s, int k) {
+    return std::uint32_t(darken_channel(s & 0xff, k)) | std::uint32_t(darken_channel((s >> 8) & 0xff, k)) << 8 |
+           std::uint32_t(darken_channel((s >> 16) & 0xff, k)) << 16;
+}
 
 void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     int i = 0;
 #if defined(__SSE2__)
-    if (k > 0 && k < 100) {
+    if (k >= 0 && k < 100) {
         // c * k / 100 for c <= 255 is exactly the high half of c * ceil(k * 65536 / 100): the factor is
         // less than 1 above k * 655.36, which adds under 255 / 65536 to c * k / 100, whose fraction is a
         // whole number of hundredths, so the truncation never moves.
-        // Both bytes of each 16-bit lane at once: the low one as it stands, the high one as c * 256,
-        // whose product's high half is c * factor / 256, so its own high byte is the quotient.
-        const __m128i factor = _mm_set1_epi16(short((k * 65536 + 99) / 100));
-        const __m128i low = _mm_set1_epi16(0x00ff), high = _mm_set1_epi16(short(0xff00));
-        const __m128i colour = _mm_set1_epi32(0x00ffffff);
-        for (; i + 4 <= w; i += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i q_low = _mm_mulhi_epu16(_mm_and_si128(v, low), factor);
-            const __m128i q_high = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(v, high), factor), high);
-            const __m128i r = _mm_sub_epi8(v, _mm_or_si128(q_low, q_high));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(r, colour));
+        // Each byte widened to a 16-bit lane, multiplied and narrowed again, then taken off its own byte.
+        // The top byte is widened under 0x7f and multiplied by 0xffff, which leaves at least 0x7eff: it
+        // narrows to 255, and the saturating subtraction takes the top byte to 0.
+        const short f = short((k * 65536 + 99) / 100);
+        const __m128i factor = _mm_set_epi16(-1, f, f, f, -1, f, f, f);
+        const __m128i top = _mm_set1_epi32(0x7f000000);
+        auto darken4 = [&](__m128i v) {
+            const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(v, top), factor);
+            const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(v, top), factor);
+            return _mm_subs_epu8(v, _mm_packus_epi16(lo, hi));
+        };
+        for (; i + 8 <= w; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), darken4(a));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), darken4(b));
         }
-    } else if (k == 0 || k == 100) {
-        // the picture itself, or black
-        const __m128i colour = _mm_set1_epi32(k == 0 ? 0x00ffffff : 0);
-        for (; i + 4 <= w; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(v, colour));
+        if (i + 4 <= w) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             darken4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+            i += 4;
         }
+    } else if (k == 100) {
+        fill_words(d, w, 0);
+        return;
     }
 #endif
-    for (; i < w; ++i) {
-        std::uint32_t s = p[i];
-        d[i] = std::uint32_t(darken_channel(s & 0xff, k)) | std::uint32_t(darken_channel((s >> 8) & 0xff, k)) << 8 |
-               std::uint32_t(darken_channel((s >> 16) & 0xff, k)) << 16;
-    }
+    for (; i < w; ++i) d[i] = darken_pixel(p[i], k);
 }
 
 }  // namespace
@@ -172,12 +206,17 @@ void PixImage::fill_outside(int x, int y, int w, int h, int blue, int green, int
     fill_rect(int(x1), int(y0), int(width - x1), int(y1 - y0), blue, green, red);
 }
 
-void PixImage::copy(const PixImage& src, int x, int y) { copy_rect(src, x, y, 0, 0, src.width, src.height); }
+void PixImage::copy(const PixImage& src, int x, int y, Around around) {
+    copy_rect(src, x, y, 0, 0, src.width, src.height, around);
+}
 
-void PixImage::copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h) {
+void PixImage::copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h, Around around) {
     Span s;
-    if (!clip(*this, src, dx, dy, sx, sy, w, h, s)) return;
-    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+    if (!clip(*this, src, dx, dy, sx, sy, w, h, s)) {
+        if (around == AROUND_BLACK) fill(0, 0, 0);
+        return;
+    }
+    each_row(*this, src, s, around, [](std::uint32_t* d, const std::uint32_t* p, int n) {
         std::memmove(d, p, std::size_t(n) * sizeof *d);
     });
 }
@@ -185,7 +224,7 @@ void PixImage::copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, in
 void PixImage::and_blit(const PixImage& src, int x, int y) {
     Span s;
     if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
-    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+    each_row(*this, src, s, AROUND_KEPT, [](std::uint32_t* d, const std::uint32_t* p, int n) {
         for (int i = 0; i < n; ++i) d[i] &= p[i];
     });
 }
@@ -193,15 +232,18 @@ void PixImage::and_blit(const PixImage& src, int x, int y) {
 void PixImage::or_blit(const PixImage& src, int x, int y) {
     Span s;
     if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
-    each_row(*this, src, s, [](std::uint32_t* d, const std::uint32_t* p, int n) {
+    each_row(*this, src, s, AROUND_KEPT, [](std::uint32_t* d, const std::uint32_t* p, int n) {
         for (int i = 0; i < n; ++i) d[i] |= p[i];
     });
 }
 
-void PixImage::darken_copy(const PixImage& src, int x, int y, int k) {
+void PixImage::darken_copy(const PixImage& src, int x, int y, int k, Around around) {
     Span s;
-    if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) return;
-    each_row(*this, src, s, [k](std::uint32_t* d, const std::uint32_t* p, int n) { darken_row(d, p, n, k); });
+    if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) {
+        if (around == AROUND_BLACK) fill(0, 0, 0);
+        return;
+    }
+    each_row(*this, src, s, around, [k](std::uint32_t* d, const std::uint32_t* p, int n) { darken_row(d, p, n, k); });
 }
 
 namespace {
@@ -215,14 +257,14 @@ struct Mosaic {
     long long first, last, left;
     int span, cover;
     std::uint32_t* colour;  // one per block
-    std::uint32_t* row;     // span pixels
+    std::uint32_t* row;     // span pixels and 3 more (the whole blocks' stores run up to 3 past them)
 };
 
 #if defined(__SSE2__)
-// (a + b) / 2 in every byte, truncating: the rounding-up average less the bit it rounded up by.
-inline __m128i average4(__m128i a, __m128i b) {
-    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
-}
+// A blend kept complemented: (a + b) / 2 truncating is 255 less the rounding-up average of 255 - a and
+// 255 - b, so a chain of truncating averages is the chain of rounding-up averages of the complements,
+// one instruction a step.
+inline __m128i complement(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi32(-1)); }
 
 // The pixels at p, p + n, p + 2n and p + 3n: the same spot of four blocks side by side.
 inline __m128i four_blocks(const std::uint32_t* p, int n) {
@@ -247,24 +289,44 @@ void blend_band(const std::uint32_t* band, int sw, long long first, long long bl
     long long k = 0;
 #if defined(__SSE2__)
     const long long whole = std::min<long long>(blocks, sw / n - first);
+    if (N == 2) {
+        // Blocks of 2 take one pixel each from two rows: the even columns of the first row (and the odd
+        // ones of the second) of four blocks are two loads and one shuffle.
+        auto even = [](const std::uint32_t* p) {
+            return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                                   _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4))),
+                                                   _MM_SHUFFLE(2, 0, 2, 0)));
+        };
+        auto odd = [](const std::uint32_t* p) {
+            return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                                   _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4))),
+                                                   _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        for (; k + 4 <= whole; k += 4) {
+            const std::uint32_t* b = band + k * 2;
+            __m128i c = even(b);
+            if (rows > 0) c = complement(_mm_avg_epu8(complement(c), complement(odd(b + sw))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c);
+        }
+    }
     for (; k + 8 <= whole; k += 8) {
         const std::uint32_t* b = band + k * n;
-        __m128i c0 = four_blocks(b, n), c1 = four_blocks(b + 4 * n, n);
+        __m128i c0 = complement(four_blocks(b, n)), c1 = complement(four_blocks(b + 4 * n, n));
         for (int i = 1; i < n; ++i)
             for (int j = 1; j <= rows; ++j) {
                 const std::uint32_t* p = b + (long long)j * sw + i;
-                c0 = average4(c0, four_blocks(p, n));
-                c1 = average4(c1, four_blocks(p + 4 * n, n));
+                c0 = _mm_avg_epu8(c0, complement(four_blocks(p, n)));
+                c1 = _mm_avg_epu8(c1, complement(four_blocks(p + 4 * n, n)));
             }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k + 4), c1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), complement(c0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k + 4), complement(c1));
     }
     for (; k + 4 <= whole; k += 4) {
         const std::uint32_t* b = band + k * n;
-        __m128i c = four_blocks(b, n);
+        __m128i c = complement(four_blocks(b, n));
         for (int i = 1; i < n; ++i)
-            for (int j = 1; j <= rows; ++j) c = average4(c, four_blocks(b + (long long)j * sw + i, n));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c);
+            for (int j = 1; j <= rows; ++j) c = _mm_avg_epu8(c, complement(four_blocks(b + (long long)j * sw + i, n)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), complement(c));
     }
 #endif
     for (; k < blocks; ++k) {
@@ -279,10 +341,41 @@ void blend_band(const std::uint32_t* band, int sw, long long first, long long bl
 
 // The blocks band by band. N is the block size when the compiler may know it (2 to 11, the sizes the
 // shows draw), 0 otherwise.
+// One row of a band: each block's colour (bits 24-31 cleared) over its n columns, the last block cut at
+// span. In SSE2 four columns a store, each block's last store running into the next block, which the
+// next block's first store then covers, and past the whole blocks into the 3 words after the span.
 template <int N>
-void mosaic_bands(const Mosaic& m, int runtime_n) {
+void band_row(std::uint32_t* row, const std::uint32_t* colour, int runtime_n, int span) {
     const int n = N ? N : runtime_n;
-    const int sw = m.src.width, sh = m.src.height, width = m.dst.width, height = m.dst.height;
+    const long long whole = span / n;
+    long long k = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00ffffff);
+    if (n == 2) {  // two blocks' colours a store
+        for (; k + 4 <= whole; k += 4) {
+            const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + k)), mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 2), _mm_unpacklo_epi32(c, c));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 2 + 4), _mm_unpackhi_epi32(c, c));
+        }
+    }
+    for (; k < whole; ++k) {
+        const __m128i c = _mm_set1_epi32(int(colour[k] & 0x00ffffffu));
+        for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * n + i), c);
+    }
+#endif
+    for (; k < whole; ++k) {
+        const std::uint32_t c = colour[k] & 0x00ffffffu;
+        for (int i = 0; i < n; ++i) row[k * n + i] = c;
+    }
+    for (long long i = whole * n; i < span; ++i) row[i] = colour[whole] & 0x00ffffffu;
+}
+
+// The blocks band by band, each band's row copied to each of its rows as the rows come. N is the block
+// size when the compiler may know it (2 to 11, the sizes the shows draw), 0 otherwise.
+template <int N>
+void mosaic_bands(const Mosaic& m, int runtime_n, Rows& out) {
+    const int n = N ? N : runtime_n;
+    const int sw = m.src.width, sh = m.src.height, height = m.dst.height;
     const long long blocks = m.last - m.first;
     for (int by = 0; by < sh; by += n) {
         long long top = (long long)m.y + by;
@@ -290,31 +383,31 @@ void mosaic_bands(const Mosaic& m, int runtime_n) {
         if (top >= height) break;
         const int rows = int(std::min<long long>({n, sh - by, height - top}));
         const std::uint32_t* band = m.src.pixels + (long long)by * sw + m.first * n;
-        std::uint32_t* out = m.dst.pixels + top * width + m.left;
         const int blend_rows = std::min(n - 1, sh - 1 - by);
         blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.colour);
-        // One row of the band, then the same row for each of the band's rows.
-        const std::uint32_t* colour = m.colour;
-        const long long whole = m.span / n;
-        for (long long k = 0; k < whole; ++k) {
-            const std::uint32_t c = colour[k] & 0x00ffffffu;
-            for (int i = 0; i < n; ++i) m.row[k * n + i] = c;
-        }
-        for (long long i = whole * n; i < m.span; ++i) m.row[i] = colour[whole] & 0x00ffffffu;
-        for (int r = 0; r < rows; ++r) std::memcpy(out + (long long)r * width, m.row, std::size_t(m.cover) * 4);
+        band_row<N>(m.row, m.colour, n, m.span);
+        for (int r = 0; r < rows; ++r) std::memcpy(out.at(top + r, m.left, m.cover), m.row, std::size_t(m.cover) * 4);
     }
 }
 
 }  // namespace
 
-void PixImage::mosaic_copy(const PixImage& src, int x, int y, int n) {
-    if (empty() || src.empty()) return;
+void PixImage::mosaic_copy(const PixImage& src, int x, int y, int n, Around around) {
+    if (empty()) return;
+    if (around == AROUND_BLACK && (x < 0 || y < 0)) {  // blocks left out: black first, then the mosaic
+        fill(0, 0, 0);
+        around = AROUND_KEPT;
+    }
+    Rows out(*this, around);
     n = std::max(n, 1);
     const int sw = src.width;
     // The blocks whose top-left corner lands inside this image.
     long long first = x >= 0 ? 0 : (-(long long)x + n - 1) / n;
     long long last = std::min<long long>((sw + n - 1) / n, ((long long)width - x + n - 1) / n);
-    if (x >= width || first >= last) return;
+    if (src.empty() || x >= width || first >= last) {
+        out.finish();
+        return;
+    }
     // The destination columns they cover: from the first block's corner to the last block's end, cut
     // at both images' right edges.
     const long long left = x + first * n;
@@ -323,26 +416,28 @@ void PixImage::mosaic_copy(const PixImage& src, int x, int y, int n) {
     if (n == 1) {
         for (int j = std::max(0, -y); j < src.height && (long long)y + j < height; ++j) {
             const std::uint32_t* in = src.pixels + (long long)j * sw + first;
-            std::uint32_t* out = pixels + ((long long)y + j) * width + left;
-            for (int i = 0; i < cover; ++i) out[i] = in[i] & 0x00ffffffu;
+            std::uint32_t* row = out.at((long long)y + j, left, cover);
+            for (int i = 0; i < cover; ++i) row[i] = in[i] & 0x00ffffffu;
         }
+        out.finish();
         return;
     }
-    std::vector<std::uint32_t> colour(static_cast<std::size_t>(last - first)), row(static_cast<std::size_t>(span));
+    std::vector<std::uint32_t> colour(static_cast<std::size_t>(last - first)), row(static_cast<std::size_t>(span) + 3);
     const Mosaic m{*this, src, x, y, first, last, left, span, cover, colour.data(), row.data()};
     switch (n) {
-        case 2: mosaic_bands<2>(m, n); break;
-        case 3: mosaic_bands<3>(m, n); break;
-        case 4: mosaic_bands<4>(m, n); break;
-        case 5: mosaic_bands<5>(m, n); break;
-        case 6: mosaic_bands<6>(m, n); break;
-        case 7: mosaic_bands<7>(m, n); break;
-        case 8: mosaic_bands<8>(m, n); break;
-        case 9: mosaic_bands<9>(m, n); break;
-        case 10: mosaic_bands<10>(m, n); break;
-        case 11: mosaic_bands<11>(m, n); break;
-        default: mosaic_bands<0>(m, n); break;
+        case 2: mosaic_bands<2>(m, n, out); break;
+        case 3: mosaic_bands<3>(m, n, out); break;
+        case 4: mosaic_bands<4>(m, n, out); break;
+        case 5: mosaic_bands<5>(m, n, out); break;
+        case 6: mosaic_bands<6>(m, n, out); break;
+        case 7: mosaic_bands<7>(m, n, out); break;
+        case 8: mosaic_bands<8>(m, n, out); break;
+        case 9: mosaic_bands<9>(m, n, out); break;
+        case 10: mosaic_bands<10>(m, n, out); break;
+        case 11: mosaic_bands<11>(m, n, out); break;
+        default: mosaic_bands<0>(m, n, out); break;
     }
+    out.finish();
 }
 
 }  // namespace pixweave

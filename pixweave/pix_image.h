@@ -18,6 +18,12 @@ constexpr std::uint32_t pix_rgb(int red, int green, int blue) {
     return (std::uint32_t(red & 0xff) << 16) | (std::uint32_t(green & 0xff) << 8) | std::uint32_t(blue & 0xff);
 }
 
+// What a drawing operation does with the pixels of this image it does not draw: leave them as they
+// are, or make them black in the same pass, row by row from the top, so that every pixel of the image is
+// written once and in order (the same as fill_outside of what the operation draws, then drawing it; the
+// whole image black where it draws nothing).
+enum Around { AROUND_KEPT, AROUND_BLACK };
+
 class PixImage {
 public:
     std::uint32_t* pixels = nullptr;  // row-major, top row first: pixel (x, y) is word y * width + x
@@ -57,19 +63,20 @@ public:
     // every pixel outside the w x h rectangle at (x, y) := that colour (all of them where the rectangle
     // misses the image or is empty)
     void fill_outside(int x, int y, int w, int h, int blue, int green, int red);
-    void copy(const PixImage& src, int x, int y);                  // (x + i, y + j) := src (i, j)
-    void copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h);
+    void copy(const PixImage& src, int x, int y, Around around = AROUND_KEPT);  // (x + i, y + j) := src (i, j)
+    void copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h, Around around = AROUND_KEPT);
     void and_blit(const PixImage& src, int x, int y);              // := pixel AND src (i, j)
     void or_blit(const PixImage& src, int x, int y);               // := pixel OR src (i, j)
     // src darkened by k percent: each of blue, green, red c becomes c - c * k / 100 (truncating),
     // clamped to 0-255; bits 24-31 cleared. k = 0 is the picture, k = 100 black.
-    void darken_copy(const PixImage& src, int x, int y, int k);
+    void darken_copy(const PixImage& src, int x, int y, int k, Around around = AROUND_KEPT);
     // src cut into n x n blocks from its top-left corner, each painted in one colour (bits 24-31
     // cleared): its top-left pixel, then for each column offset i = 1..n-1 and inside it each row
     // offset j = 1..n-1 (both stopping at src's edges) every channel := (channel + src (bx + i, by + j))
     // / 2. Blocks whose top-left corner lands left of or above this image are skipped; blocks at the
-    // right and bottom edges (of either image) are cut. n below 1 counts as 1.
-    void mosaic_copy(const PixImage& src, int x, int y, int n);
+    // right and bottom edges (of either image) are cut. n below 1 counts as 1. With AROUND_BLACK a
+    // mosaic that leaves out blocks (started left of or above this image) blacks the whole image first.
+    void mosaic_copy(const PixImage& src, int x, int y, int n, Around around = AROUND_KEPT);
 };
 
 // Deletes a DIB section that a PixImage owns: DeleteObject on Win32; the host build makes none.

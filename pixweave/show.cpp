@@ -25,9 +25,6 @@ void black(Show& show) { show.screen->fill(0, 0, 0); }
 // The screen black but for the w x h rectangle at (x, y), which the step then draws over whole: each
 // pixel is written once.
 void black_around(Show& show, int x, int y, int w, int h) { show.screen->fill_outside(x, y, w, h, 0, 0, 0); }
-void black_around(Show& show, const PixImage& picture, int x, int y) {
-    black_around(show, x, y, picture.width, picture.height);
-}
 
 // The opening of every step but the bounces': n := step, step := n + 1.
 int advance(Show& show) { return show.state.step++; }
@@ -74,8 +71,7 @@ int slide(Show& show, const PixImage& picture, std::uint32_t now) {
     } else {
         hold_check(show, now, n);
     }
-    if (fill) black_around(show, picture, s.x, s.y);
-    screen.copy(picture, s.x, s.y);
+    screen.copy(picture, s.x, s.y, fill ? AROUND_BLACK : AROUND_KEPT);
     return 1;
 }
 
@@ -152,10 +148,10 @@ int bounce(Show& show, const PixImage& picture, std::uint32_t now) {
         screen.fill_rect(old_x, s.y + h, w, old_y - s.y, 0, 0, 0);                 // below it
         screen.fill_rect(old_x, top, s.x - old_x, bottom - top, 0, 0, 0);          // left of it
         screen.fill_rect(s.x + w, top, old_x - s.x, bottom - top, 0, 0, 0);        // right of it
+        screen.copy(picture, s.x, s.y);
     } else {
-        black_around(show, picture, s.x, s.y);
+        screen.copy(picture, s.x, s.y, AROUND_BLACK);
     }
-    screen.copy(picture, s.x, s.y);
     return 1;
 }
 
@@ -171,8 +167,7 @@ int step_cut(Show& show, const PixImage& picture, std::uint32_t now) {
     s.x = show.home_x(picture);
     s.y = show.home_y(picture);
     if (s.exit_mark != 0) return finish(show);
-    black_around(show, picture, s.x, s.y);
-    show.screen->copy(picture, s.x, s.y);
+    show.screen->copy(picture, s.x, s.y, AROUND_BLACK);
     hold_check(show, now, n);
     return 1;
 }
@@ -181,8 +176,7 @@ int step_fade(Show& show, const PixImage& picture, std::uint32_t now) {
     ShowState& s = show.state;
     PixImage& screen = *show.screen;
     const int n = advance(show), x = show.home_x(picture), y = show.home_y(picture);
-    if (n == 0) {
-        black_around(show, picture, x, y);  // the darkened copy below covers the rest
+    if (n == 0) {  // the darkened copy below blacks the rest of the screen
         s.exit_mark = 0;
         s.x = x;
         s.y = y;
@@ -193,7 +187,7 @@ int step_fade(Show& show, const PixImage& picture, std::uint32_t now) {
         screen.darken_copy(picture, x, y, k);
         if (k >= 100) return finish(show);
     } else if (n < FADE_HOLD_STEP) {
-        screen.darken_copy(picture, x, y, 95 - 5 * n);
+        screen.darken_copy(picture, x, y, 95 - 5 * n, n == 0 ? AROUND_BLACK : AROUND_KEPT);
     } else if (n == FADE_HOLD_STEP) {
         s.hold_start = now;
     } else {
@@ -223,8 +217,7 @@ int step_wipe(Show& show, const PixImage& picture, std::uint32_t now) {
             black(show);
             return finish(show);
         }
-        black_around(show, x + w - s.reveal, WIPE_TOP, s.reveal, h);
-        screen.copy_rect(picture, x + w - s.reveal, WIPE_TOP, w - s.reveal, 0, s.reveal, h);
+        screen.copy_rect(picture, x + w - s.reveal, WIPE_TOP, w - s.reveal, 0, s.reveal, h, AROUND_BLACK);
         return 1;
     }
     if (n == ENTRY_STEPS) {
@@ -235,8 +228,7 @@ int step_wipe(Show& show, const PixImage& picture, std::uint32_t now) {
     } else {
         hold_check(show, now, n);
     }
-    if (n == 0) black_around(show, x, WIPE_TOP, s.reveal, h);
-    screen.copy_rect(picture, x, WIPE_TOP, 0, 0, s.reveal, h);
+    screen.copy_rect(picture, x, WIPE_TOP, 0, 0, s.reveal, h, n == 0 ? AROUND_BLACK : AROUND_KEPT);
     return 1;
 }
 
@@ -278,17 +270,6 @@ int step_split(Show& show, const PixImage& picture, std::uint32_t now) {
     return 1;
 }
 
-namespace {
-
-// The screen black around a mosaic at (x, y). A mosaic leaves out blocks that start left of or above
-// the screen, so there it blacks the whole screen first.
-void black_around_mosaic(Show& show, const PixImage& picture, int x, int y) {
-    if (x >= 0 && y >= 0) black_around(show, picture, x, y);
-    else black(show);
-}
-
-}  // namespace
-
 int step_mosaic(Show& show, const PixImage& picture, std::uint32_t now) {
     ShowState& s = show.state;
     PixImage& screen = *show.screen;
@@ -301,8 +282,7 @@ int step_mosaic(Show& show, const PixImage& picture, std::uint32_t now) {
     if (s.exit_mark != 0) {
         // out through blocks 1, 2, ..., 11
         int m = n + 1 - s.exit_mark;
-        black_around_mosaic(show, picture, x, y);
-        screen.mosaic_copy(picture, x, y, m);
+        screen.mosaic_copy(picture, x, y, m, AROUND_BLACK);
         if (m >= MOSAIC_EXIT_BLOCK) return finish(show);
     } else if (n == ENTRY_STEPS) {
         s.hold_start = now;
@@ -311,8 +291,7 @@ int step_mosaic(Show& show, const PixImage& picture, std::uint32_t now) {
         screen.copy(picture, x, y);
         hold_check(show, now, n);
     } else {
-        black_around_mosaic(show, picture, x, y);
-        screen.mosaic_copy(picture, x, y, MOSAIC_ENTRY_BLOCK - n);
+        screen.mosaic_copy(picture, x, y, MOSAIC_ENTRY_BLOCK - n, AROUND_BLACK);
     }
     return 1;
 }

@@ -1,6 +1,8 @@
 // The pixel operations on small images: exact values, and clipping at every edge of both images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pix_test_util.h"
 
 using namespace pixtest;
@@ -232,6 +234,44 @@ TEST(MosaicCopy, BlendsEachChannelOnItsOwnAndIgnoresTheTopByte) {
     s.image.mosaic_copy(pic.image, 1, 1, 2);
     const std::uint32_t a = pix_rgb(150, 30, 128), b = pix_rgb(33, 66, 99);
     EXPECT_TRUE(shows(s, 1, 1, 3, 2, BG, [&](int i, int) { return i < 2 ? a : b; }));
+}
+
+TEST(AroundBlack, EveryOperationBlacksAllItDoesNotDrawAndDrawsWhatItDrawsAlone) {
+    // Each operation on a screen of another colour, with the rest made black in the same pass: inside,
+    // at the corner, cut by the right and bottom edges, started left of and above the screen, wholly
+    // off it each way (the whole screen black), and from a picture with no pixels.
+    const Img pic = speckled(7, 5);
+    const pixweave::PixImage none;
+    const struct { const char* what; int x, y; bool empty; } places[] = {
+        {"inside", 3, 2, false},          {"at the corner", 0, 0, false},     {"cut right and below", 9, 6, false},
+        {"left and above", -2, -1, false}, {"past the right edge", 13, 0, false}, {"below", 0, 9, false},
+        {"far off to the left", -100000, 3, false}, {"a picture with no pixels", 2, 2, true},
+    };
+    auto dark = [](std::uint32_t p) {
+        auto d = [](int c) { return std::uint32_t(c - c * 30 / 100); };
+        return d(p & 0xff) | d((p >> 8) & 0xff) << 8 | d((p >> 16) & 0xff) << 16;
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << p.what << " (" << p.x << ", " << p.y << ")");
+        const pixweave::PixImage& src = p.empty ? none : pic.image;
+        const int w = p.empty ? 0 : pic.w(), h = p.empty ? 0 : pic.h();
+        Img copied(13, 9, BG), part(13, 9, BG), darkened(13, 9, BG), black(13, 9, 0);
+        copied.image.copy(src, p.x, p.y, pixweave::AROUND_BLACK);
+        EXPECT_TRUE(shows(copied, p.x, p.y, w, h, 0, [&](int i, int j) { return pic.at(i, j); }));
+        // columns 2..5 and rows 1..3 of the picture, drawn at (x, y)
+        part.image.copy_rect(src, p.x, p.y, 2, 1, 4, 3, pixweave::AROUND_BLACK);
+        EXPECT_TRUE(shows(part, p.x, p.y, std::min(w, 4), std::min(h, 3), 0,
+                          [&](int i, int j) { return pic.at(i + 2, j + 1); }));
+        darkened.image.darken_copy(src, p.x, p.y, 30, pixweave::AROUND_BLACK);
+        EXPECT_TRUE(shows(darkened, p.x, p.y, w, h, 0, [&](int i, int j) { return dark(pic.at(i, j)); }));
+        for (int n : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "mosaic of " << n);
+            Img mosaic(13, 9, BG);
+            mosaic.image.mosaic_copy(src, p.x, p.y, n, pixweave::AROUND_BLACK);
+            if (p.empty) EXPECT_TRUE(all_black(mosaic));
+            else EXPECT_TRUE(same_pixels(mosaic, mosaic_reference(black, pic, p.x, p.y, n)));
+        }
+    }
 }
 
 TEST(EmptyImages, DrawNothingAndTakeNothing) {
