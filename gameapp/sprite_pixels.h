@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "change.h"
 
@@ -26,12 +27,32 @@ enum PixelOp {
     PIXELS_KEYED,  // black (0 in red, green and blue) transparent, any other pixel copied as it is
 };
 
+// Where a surface is not 0, row by row: the runs of columns a copy has to read. Outside them an OR and a
+// keyed copy leave the target as it is and a plain copy writes 0, so a sparse sprite (a curve, a frame
+// on black) is read only where it has something; made once for a sheet that does not change.
+class OpaqueRuns {
+public:
+    struct Run {
+        int begin, end;  // columns [begin, end)
+    };
+    OpaqueRuns() = default;
+    explicit OpaqueRuns(const Pixels& src);
+    const Run* begin(int y) const { return runs_.data() + first_[static_cast<std::size_t>(y)]; }
+    const Run* end(int y) const { return runs_.data() + first_[static_cast<std::size_t>(y) + 1]; }
+    int height() const { return static_cast<int>(first_.size()) - 1; }
+
+private:
+    std::vector<Run> runs_;
+    std::vector<int> first_;  // row y's runs are runs_[first_[y]] .. runs_[first_[y + 1]]
+};
+
 // Fills the part of box inside dst with colour.
 void fill_pixels(const Pixels& dst, Box box, std::uint32_t colour);
 
 // Combines src's w x h rectangle at (sx, sy) onto dst at (x, y), unscaled, only inside clip and dst;
-// a part of the rectangle outside src draws nothing.
+// a part of the rectangle outside src draws nothing. With src's runs (made from the same pixels) only they
+// are read, for the same result.
 void combine_pixels(const Pixels& dst, Box clip, int x, int y, const Pixels& src, int sx, int sy, int w, int h,
-                    PixelOp op);
+                    PixelOp op, const OpaqueRuns* runs = nullptr);
 
 }  // namespace gameapp

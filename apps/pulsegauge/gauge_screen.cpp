@@ -127,7 +127,7 @@ void plan_frame(const Game& g, FramePlan& plan) {
 }
 
 bool compose_frame(const FramePlan& plan, const gameapp::Pixels sheets[IMAGE_COUNT], const gameapp::Pixels& dst,
-                   const Box& clip) {
+                   const Box& clip, const gameapp::OpaqueRuns* runs) {
     for (int k = 0; k < plan.count; ++k) {
         const DrawOp& op = plan.op[k];
         const Sprite& s = SPRITES[op.row];
@@ -148,7 +148,8 @@ bool compose_frame(const FramePlan& plan, const gameapp::Pixels sheets[IMAGE_COU
         const gameapp::PixelOp how = op.raster == RASTER_COPY ? gameapp::PIXELS_COPY
                                      : op.raster == RASTER_OR ? gameapp::PIXELS_OR
                                                               : gameapp::PIXELS_KEYED;
-        gameapp::combine_pixels(dst, clip, op.x, op.y, sheets[s.image], s.sx, s.sy, s.w, s.h, how);
+        gameapp::combine_pixels(dst, clip, op.x, op.y, sheets[s.image], s.sx, s.sy, s.w, s.h, how,
+                                runs ? &runs[s.image] : nullptr);
     }
     return true;
 }

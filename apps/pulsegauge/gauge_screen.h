@@ -68,10 +68,11 @@ struct FramePlan {
 void plan_frame(const Game& g, FramePlan& plan);
 
 // Carries out the frame's plan over 32-bit pixels inside clip, as the window's GDI frame draws it: black,
-// then each copy in order (copied, ORed, keyed), from sheets[k], the pixels of image k. False, with dst
-// untouched, when a copy that reaches into clip is scaled (the squeezed bars): such a part is left to GDI.
+// then each copy in order (copied, ORed, keyed), from sheets[k], the pixels of image k, read only along
+// runs[k] when runs are given. False, with dst untouched, when a copy that reaches into clip is scaled (the
+// squeezed bars): such a part is left to GDI.
 bool compose_frame(const FramePlan& plan, const gameapp::Pixels sheets[IMAGE_COUNT], const gameapp::Pixels& dst,
-                   const Box& clip);
+                   const Box& clip, const gameapp::OpaqueRuns* runs = nullptr);
 
 // Where wave strip k (0, 1, 2) stands in the result state: its left edge, from the strip's offset
 // truncated toward zero.

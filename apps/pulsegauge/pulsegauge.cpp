@@ -54,6 +54,7 @@ void PulseGauge::makeFrameBuffer() {
     for (int k = 0; composes_ && k < IMAGE_COUNT; ++k) {
         sheetPixels_[k] = read_pixels(images[k].bitmap, sheetStore_[k]);
         composes_ = sheetPixels_[k].valid();
+        if (composes_) sheetRuns_[k] = gameapp::OpaqueRuns(sheetPixels_[k]);
     }
 }
 
@@ -65,6 +66,7 @@ void PulseGauge::freeFrameBuffer() {
     frame_ = nullptr;
     framePixels_ = gameapp::Pixels{};
     for (std::vector<std::uint32_t>& v : sheetStore_) std::vector<std::uint32_t>().swap(v);
+    for (gameapp::OpaqueRuns& r : sheetRuns_) r = gameapp::OpaqueRuns();
 }
 
 void PulseGauge::apply(const Effect& e) {
@@ -114,7 +116,7 @@ void PulseGauge::render(HDC target) {
     FramePlan plan;
     plan_frame(game, plan);
     GdiFlush();  // nothing of GDI's still to come in the frame's pixels
-    if (composes_ && !part.empty() && compose_frame(plan, sheetPixels_, framePixels_, part)) {
+    if (composes_ && !part.empty() && compose_frame(plan, sheetPixels_, framePixels_, part, sheetRuns_)) {
         BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, frameContext_, part.left,
                part.top, SRCCOPY);
         return;

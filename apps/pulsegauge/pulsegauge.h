@@ -40,6 +40,7 @@ private:
     gameapp::Pixels framePixels_ = {};
     gameapp::Pixels sheetPixels_[pulsegauge::IMAGE_COUNT] = {};
     std::vector<std::uint32_t> sheetStore_[pulsegauge::IMAGE_COUNT];
+    gameapp::OpaqueRuns sheetRuns_[pulsegauge::IMAGE_COUNT];
     bool composes_ = false;
 };
 

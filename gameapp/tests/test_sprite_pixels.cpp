@@ -43,14 +43,16 @@ TEST(SpritePixels, EachOperationOverAWholeRowOfStepsAndTail) {
         {PIXELS_KEYED, {A, D, B, D, A, A, D, B, D}, {D, D, D, D, B, D, A, D, B}},
     };
     Surface src = source();
-    for (const Case& c : cases) {
-        Surface dst(9, 2, D);
-        combine_pixels(dst.top_down(), Box{0, 0, 9, 2}, 0, 0, src.top_down(), 0, 0, 9, 2, c.op);
-        for (int x = 0; x < 9; ++x) {
-            EXPECT_EQ(dst.at(x, 0), c.row0[x]) << "op " << c.op << " x " << x;
-            EXPECT_EQ(dst.at(x, 1), c.row1[x]) << "op " << c.op << " x " << x;
+    const OpaqueRuns runs(src.top_down());
+    for (const Case& c : cases)
+        for (const OpaqueRuns* r : {static_cast<const OpaqueRuns*>(nullptr), &runs}) {
+            Surface dst(9, 2, D);
+            combine_pixels(dst.top_down(), Box{0, 0, 9, 2}, 0, 0, src.top_down(), 0, 0, 9, 2, c.op, r);
+            for (int x = 0; x < 9; ++x) {
+                EXPECT_EQ(dst.at(x, 0), c.row0[x]) << "op " << c.op << " x " << x << (r ? " by runs" : "");
+                EXPECT_EQ(dst.at(x, 1), c.row1[x]) << "op " << c.op << " x " << x << (r ? " by runs" : "");
+            }
         }
-    }
 }
 
 TEST(SpritePixels, OnlyInsideTheClipTheTargetAndTheSource) {
@@ -72,11 +74,13 @@ TEST(SpritePixels, OnlyInsideTheClipTheTargetAndTheSource) {
         {"before source", {0, 0, 6, 3}, 0, 0, -2, -1, 5, 2, "......" "..012." "......"},
         {"empty clip", {3, 3, 3, 3}, 0, 0, 0, 0, 9, 2, "......" "......" "......"},
     };
+    const OpaqueRuns runs(src.top_down());
     for (const Case& c : cases) {
-        for (bool bottom_up : {false, true}) {
+        for (int way = 0; way < 3; ++way) {
+            const bool bottom_up = way == 1, by_runs = way == 2;
             Surface dst(6, 3, D);
             combine_pixels(bottom_up ? dst.bottom_up() : dst.top_down(), c.clip, c.x, c.y, src.top_down(), c.sx, c.sy,
-                           c.w, c.h, PIXELS_COPY);
+                           c.w, c.h, PIXELS_COPY, by_runs ? &runs : nullptr);
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const char k = c.want[y * 6 + x];
@@ -85,8 +89,23 @@ TEST(SpritePixels, OnlyInsideTheClipTheTargetAndTheSource) {
                     const std::uint32_t want = k == '.' ? D : src.at(k - '0', sy);
                     const int row = bottom_up ? 2 - y : y;  // where that row is stored
                     EXPECT_EQ(dst.p[static_cast<size_t>(row * 6 + x)], want)
-                        << c.what << (bottom_up ? " bottom-up" : "") << " at " << x << "," << y;
+                        << c.what << (bottom_up ? " bottom-up" : by_runs ? " by runs" : "") << " at " << x << "," << y;
                 }
+        }
+    }
+}
+
+TEST(SpritePixels, RunsAreTheNonZeroColumnsOfEachRow) {
+    Surface src = source();  // row 0: A K B K A A T B K; row 1: K K T K B K A K B
+    const OpaqueRuns runs(src.top_down());
+    ASSERT_EQ(runs.height(), 2);
+    const int want[2][4][2] = {{{0, 1}, {2, 3}, {4, 8}, {0, 0}}, {{2, 3}, {4, 5}, {6, 7}, {8, 9}}};
+    const int count[2] = {3, 4};
+    for (int y = 0; y < 2; ++y) {
+        ASSERT_EQ(runs.end(y) - runs.begin(y), count[y]) << "row " << y;
+        for (int k = 0; k < count[y]; ++k) {
+            EXPECT_EQ(runs.begin(y)[k].begin, want[y][k][0]) << y << " " << k;
+            EXPECT_EQ(runs.begin(y)[k].end, want[y][k][1]) << y << " " << k;
         }
     }
 }

@@ -659,16 +659,22 @@ namespace {
 struct TestSheets {
     std::vector<std::uint32_t> store[IMAGE_COUNT];
     gameapp::Pixels px[IMAGE_COUNT];
+    gameapp::OpaqueRuns runs[IMAGE_COUNT];
     TestSheets() {
         const int size[IMAGE_COUNT][2] = {{224, 216}, {320, 240}, {224, 112}, {300, 82}, {480, 384}, {74, 8}};
         for (int k = 0; k < IMAGE_COUNT; ++k) {
             const int w = size[k][0], h = size[k][1];
             store[k].resize(static_cast<size_t>(w * h));
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    store[k][static_cast<size_t>(y * w + x)] =
-                        (x * 7 + y * 3 + k) % 5 == 0 ? 0 : (static_cast<std::uint32_t>(k * 977 + x * 131 + y * 7919) & 0xFFFFFF);
+                for (int x = 0; x < w; ++x) {
+                    // A hash, so that the black pixels of two sheets do not fall on the same lines.
+                    const std::uint32_t v = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                                            (static_cast<std::uint32_t>(y) * 19349663u) ^
+                                            (static_cast<std::uint32_t>(k + 1) * 83492791u);
+                    store[k][static_cast<size_t>(y * w + x)] = (v >> 8) % 5 == 0 ? 0 : (v * 2654435761u) & 0xFFFFFF;
+                }
             px[k] = gameapp::Pixels{store[k].data(), w, h, w};
+            runs[k] = gameapp::OpaqueRuns(px[k]);
         }
     }
 };
@@ -722,17 +728,22 @@ TEST(PulsegaugeFrame, ComposedInMemoryAsTheCopiesDrawItAndScaledPartsLeftToGdi) 
         for (int k = 0; k < c.ticks; ++k) game_tick(g, 0);
         FramePlan plan;
         plan_frame(g, plan);
-        const std::uint32_t MARK = 0x00ABCDEF;
-        std::vector<std::uint32_t> got(static_cast<size_t>(W * H), MARK);
-        EXPECT_EQ(compose_frame(plan, sheets.px, gameapp::Pixels{got.data(), W, H, W}, c.clip), c.composed) << c.what;
         const std::vector<std::uint32_t> want = reference(plan, sheets, W, H);
-        int wrong = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const bool inside = c.composed && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
-                const std::uint32_t w = inside ? want[static_cast<size_t>(y * W + x)] : MARK;  // nothing outside
-                wrong += got[static_cast<size_t>(y * W + x)] != w;
-            }
-        EXPECT_EQ(wrong, 0) << c.what;
+        const gameapp::OpaqueRuns* ways[] = {nullptr, sheets.runs};
+        for (const gameapp::OpaqueRuns* runs : ways) {
+            const std::uint32_t MARK = 0x00ABCDEF;
+            std::vector<std::uint32_t> got(static_cast<size_t>(W * H), MARK);
+            EXPECT_EQ(compose_frame(plan, sheets.px, gameapp::Pixels{got.data(), W, H, W}, c.clip, runs), c.composed)
+                << c.what;
+            int wrong = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool inside =
+                        c.composed && x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+                    const std::uint32_t w = inside ? want[static_cast<size_t>(y * W + x)] : MARK;  // nothing outside
+                    wrong += got[static_cast<size_t>(y * W + x)] != w;
+                }
+            EXPECT_EQ(wrong, 0) << c.what << (runs ? ", read along the runs" : "");
+        }
     }
 }
