@@ -335,14 +335,20 @@ LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT: {
         if (!running) break;
         // Only the invalid part is drawn: the back buffer outside it is never copied to the window, which
-        // already shows the same picture there.
+        // already shows the same picture there. The part is the paint context's own region (in screen
+        // coordinates), which BeginPaint has already asked the server for: no second request a frame.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
         HRGN update = CreateRectRgn(0, 0, 0, 0);
-        if (update && GetUpdateRgn(w, update, FALSE) > NULLREGION) SelectClipRgn(memoryContext, update);
+        if (update && GetRandomRgn(dc, update, SYSRGN) == 1) {
+            POINT origin = {0, 0};
+            ClientToScreen(w, &origin);
+            OffsetRgn(update, -origin.x, -origin.y);
+            SelectClipRgn(memoryContext, update);
+        }
         render(memoryContext);
         SelectClipRgn(memoryContext, nullptr);
         if (update) DeleteObject(update);
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
         BitBlt(dc, 0, 0, client.right, client.bottom, memoryContext, 0, 0, SRCCOPY);
         EndPaint(w, &ps);
         return 0;

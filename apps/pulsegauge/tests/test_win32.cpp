@@ -138,7 +138,7 @@ public:
     RECT update = {};
     void render(HDC target) override {
         ++renders;
-        GetUpdateRect(window, &update, FALSE);  // WM_PAINT renders before BeginPaint takes the region
+        GetClipBox(target, &update);  // WM_PAINT renders into the invalid part only
         PulseGauge::render(target);
     }
 };
