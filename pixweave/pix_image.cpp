@@ -237,6 +237,19 @@ void PixImage::or_blit(const PixImage& src, int x, int y) {
     });
 }
 
+void PixImage::or_and_rect(const PixImage& mask, const PixImage& frame, int x, int y, int w, int h) {
+    if (empty() || mask.empty() || frame.empty() || w <= 0 || h <= 0) return;
+    const long long x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const long long x1 = std::min({(long long)x + w, (long long)width, (long long)mask.width, (long long)frame.width});
+    const long long y1 = std::min({(long long)y + h, (long long)height, (long long)mask.height, (long long)frame.height});
+    for (long long j = y0; j < y1; ++j) {
+        std::uint32_t* d = pixels + j * width;
+        const std::uint32_t* m = mask.pixels + j * mask.width;
+        const std::uint32_t* f = frame.pixels + j * frame.width;
+        for (long long i = x0; i < x1; ++i) d[i] = (d[i] | m[i]) & f[i];
+    }
+}
+
 void PixImage::darken_copy(const PixImage& src, int x, int y, int k, Around around) {
     Span s;
     if (!clip(*this, src, x, y, 0, 0, src.width, src.height, s)) {

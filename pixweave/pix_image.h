@@ -67,6 +67,9 @@ public:
     void copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, int w, int h, Around around = AROUND_KEPT);
     void and_blit(const PixImage& src, int x, int y);              // := pixel AND src (i, j)
     void or_blit(const PixImage& src, int x, int y);               // := pixel OR src (i, j)
+    // every pixel (i, j) of the w x h rectangle at (x, y) := (pixel OR mask (i, j)) AND frame (i, j): the
+    // two laid over this image at (0, 0) in one pass, clipped to all three images
+    void or_and_rect(const PixImage& mask, const PixImage& frame, int x, int y, int w, int h);
     // src darkened by k percent: each of blue, green, red c becomes c - c * k / 100 (truncating),
     // clamped to 0-255; bits 24-31 cleared. k = 0 is the picture, k = 100 black.
     void darken_copy(const PixImage& src, int x, int y, int k, Around around = AROUND_KEPT);

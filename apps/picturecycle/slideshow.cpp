@@ -93,19 +93,6 @@ bool rails_white(const pixweave::PixImage& mask) {
     return true;
 }
 
-// pixel := (pixel OR mask) AND frame over one rectangle.
-void lay_rect(pixweave::PixImage& screen, const pixweave::PixImage& mask, const pixweave::PixImage& frame, int x0,
-              int y0, int x1, int y1) {
-    x1 = std::min({x1, screen.width, mask.width, frame.width});
-    y1 = std::min({y1, screen.height, mask.height, frame.height});
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* d = screen.pixels + y * screen.width;
-        const std::uint32_t* m = mask.pixels + y * mask.width;
-        const std::uint32_t* f = frame.pixels + y * frame.width;
-        for (int x = x0; x < x1; ++x) d[x] = (d[x] | m[x]) & f[x];
-    }
-}
-
 }  // namespace
 
 void SlideShow::lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& mask,
@@ -117,10 +104,10 @@ void SlideShow::lay_frame(pixweave::PixImage& screen, const pixweave::PixImage& 
         screen.and_blit(frame, 0, 0);
         return;
     }
-    lay_rect(screen, mask, frame, 0, 0, SCREEN_W, PICTURE_Y);
-    lay_rect(screen, mask, frame, 0, PICTURE_Y + PICTURE_H, SCREEN_W, SCREEN_H);
-    lay_rect(screen, mask, frame, 0, PICTURE_Y, PICTURE_X, PICTURE_Y + PICTURE_H);
-    lay_rect(screen, mask, frame, PICTURE_X + PICTURE_W, PICTURE_Y, SCREEN_W, PICTURE_Y + PICTURE_H);
+    screen.or_and_rect(mask, frame, 0, 0, SCREEN_W, PICTURE_Y);
+    screen.or_and_rect(mask, frame, 0, PICTURE_Y + PICTURE_H, SCREEN_W, SCREEN_H - PICTURE_Y - PICTURE_H);
+    screen.or_and_rect(mask, frame, 0, PICTURE_Y, PICTURE_X, PICTURE_H);
+    screen.or_and_rect(mask, frame, PICTURE_X + PICTURE_W, PICTURE_Y, SCREEN_W - PICTURE_X - PICTURE_W, PICTURE_H);
 }
 
 }  // namespace picturecycle

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "pix_test_util.h"
 
@@ -76,6 +77,26 @@ TEST(AndOrBlit, CombineWithWhatIsThereInsideTheClip) {
     o.image.or_blit(pic.image, -1, 0);
     EXPECT_TRUE(shows(a, 2, 2, 3, 2, 0x00ff00ffu, [](int, int) { return 0x00f0000fu; }));
     EXPECT_TRUE(shows(o, -1, 0, 3, 2, 0x00010203u, [](int, int) { return 0x00f1f20fu; }));
+}
+
+TEST(OrAndRect, LaysMaskThenFrameOverTheRectangleClippedToAllThreeImages) {
+    // A 5 x 4 mask and a 4 x 5 frame over a 6 x 6 screen: only pixels inside the rectangle and inside
+    // all three images change, each to (pixel OR mask) AND frame of the same place.
+    const Img mask = speckled(5, 4, 1), frame = speckled(4, 5, 2);
+    const struct { int x, y, w, h; } cases[] = {{1, 1, 2, 2}, {-1, -2, 9, 9}, {3, 0, 5, 3}, {0, 3, 2, 5}, {2, 2, 0, 3}, {9, 0, 2, 2}};
+    for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at (" << c.x << ", " << c.y << ")");
+        Img s = speckled(6, 6, 3);
+        const std::vector<std::uint32_t> before = s.px;
+        s.image.or_and_rect(mask.image, frame.image, c.x, c.y, c.w, c.h);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool in = x >= c.x && y >= c.y && x < c.x + c.w && y < c.y + c.h && x < 4 && y < 4;
+                const std::uint32_t was = before[std::size_t(y) * 6 + x];
+                const std::uint32_t want = in ? (was | mask.at(x, y)) & frame.at(x, y) : was;
+                ASSERT_EQ(s.at(x, y), want) << x << ", " << y;
+            }
+    }
 }
 
 TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
