@@ -349,7 +349,7 @@ LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
         render(memoryContext);
         SelectClipRgn(memoryContext, nullptr);
         if (update) DeleteObject(update);
-        BitBlt(dc, 0, 0, client.right, client.bottom, memoryContext, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, client.right, client.bottom, paintSource(), 0, 0, SRCCOPY);
         EndPaint(w, &ps);
         return 0;
     }

@@ -156,6 +156,9 @@ public:
     virtual void initialState() = 0;             // after the images and the back buffer
     virtual void tick(DWORD now) = 0;            // timer 1 (now: the timer's time in ms)
     virtual void render(HDC target) = 0;         // the whole frame, into any device context
+    // Where a paint copies the window's invalid part from once render(memoryContext) has drawn it: the
+    // memory context, or a program's own surface that holds the same frame there.
+    virtual HDC paintSource() { return memoryContext; }
     virtual bool leftButton(LPARAM) { return false; }  // while running; true: handled, result 0
     virtual bool mouseMove(LPARAM) { return false; }   // while running; true: handled, result 0
     virtual void command(int) {}                 // while running, any command but the exit one

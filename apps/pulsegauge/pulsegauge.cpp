@@ -59,6 +59,7 @@ void PulseGauge::makeFrameBuffer() {
 }
 
 void PulseGauge::freeFrameBuffer() {
+    composedLast_ = false;
     composes_ = false;
     if (frameContext_) DeleteDC(frameContext_);
     if (frame_) DeleteObject(frame_);
@@ -116,11 +117,17 @@ void PulseGauge::render(HDC target) {
     FramePlan plan;
     plan_frame(game, plan);
     GdiFlush();  // nothing of GDI's still to come in the frame's pixels
+    const bool into_back_buffer = target == memoryContext;
     if (composes_ && !part.empty() && compose_frame(plan, sheetPixels_, framePixels_, part, sheetRuns_)) {
-        BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, frameContext_, part.left,
-               part.top, SRCCOPY);
+        // A paint copies the part to the window straight from the frame buffer; any other target gets it.
+        if (into_back_buffer)
+            composedLast_ = true;
+        else
+            BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, frameContext_,
+                   part.left, part.top, SRCCOPY);
         return;
     }
+    if (into_back_buffer) composedLast_ = false;
     renderThroughGdi(target, plan);
 }
 

@@ -25,6 +25,8 @@ public:
     bool mouseMove(LPARAM lparam) override;
     bool contextMenuShown() override { return true; }
     bool countsTicks() override;
+    // The frame buffer when the last frame rendered into the memory context was composed there.
+    HDC paintSource() override { return composedLast_ ? frameContext_ : memoryContext; }
 
     // Plays, invalidates and paints what a step of the game asked for.
     void apply(const pulsegauge::Effect& effect);
@@ -42,6 +44,7 @@ private:
     std::vector<std::uint32_t> sheetStore_[pulsegauge::IMAGE_COUNT];
     gameapp::OpaqueRuns sheetRuns_[pulsegauge::IMAGE_COUNT];
     bool composes_ = false;
+    bool composedLast_ = false;
 };
 
 // One row of the sprite table onto target at the plan's rectangle (scaled to it): keyed (black
