@@ -178,7 +178,14 @@ bool tray_add() {
     return icon.hide_window();
 }
 
-void tray_modify() { g_shell.icon.modify_tip(tooltip_text(false)); }
+void tray_modify() {
+    TrayIcon& icon = g_shell.icon;
+    const wchar_t* tip = tooltip_text(false);
+    // The tip the icon shows already: sending it again would change nothing but cost a call to the
+    // notification area (cellcharge's tip stands still for as long as its battery does).
+    if (icon.shown && std::wcsncmp(tip, icon.szTip, icon.tip_capacity() - 1) == 0) return;
+    icon.modify_tip(tip);
+}
 
 static HFONT gadget_text_font() {
     if (!g_text_font)

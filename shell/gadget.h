@@ -93,7 +93,7 @@ bool use_gadget_bitmap(HDC source, int index);
 // Shows the notification icon (the tip as the desc's tooltip mode gives it) and hides the window behind
 // it; false, and the window left shown, when the notification area refused the icon.
 bool tray_add();
-// The live tip onto the shown icon.
+// The live tip onto the shown icon, when it differs from the tip the icon shows.
 void tray_modify();
 // The loaded menu ("POPUPMENU" with the check marks set, or "TASKTRAYMENU"); the caller destroys it.
 HMENU load_window_menu();

@@ -50,11 +50,14 @@ void cellcharge_paint(HDC target, HDC source) {
         SelectObject(source, old);
         return;
     }
+    // Each band and the ticker only where the repaint reaches them.
     if (look.top_row != NO_BAND) {
-        BitBlt(target, 0, 0, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.top_row, SRCCOPY);
-        BitBlt(target, 0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.bottom_row, SRCCOPY);
+        if (paint_reaches(Area{0, 0, BATTERY_WIDTH, BAND_HEIGHT}))
+            BitBlt(target, 0, 0, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.top_row, SRCCOPY);
+        if (paint_reaches(Area{0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT}))
+            BitBlt(target, 0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT, source, 0, look.bottom_row, SRCCOPY);
     }
-    if (look.ticker) {
+    if (look.ticker && paint_reaches(Area{0, TICKER_Y, BATTERY_WIDTH, TICKER_HEIGHT})) {
         BitBlt(target, 0, TICKER_Y, BATTERY_WIDTH, TICKER_HEIGHT, source, 0, TICKER_BACK_ROW, SRCCOPY);
         if (look.strip_width > 0)
             BitBlt(target, look.strip_x, TICKER_Y, look.strip_width, TICKER_HEIGHT, source, look.strip_src,

@@ -100,6 +100,8 @@ void coreload_paint(HDC target, HDC source) {
     draw_gadget_text(target, TEXT_X, TEXT_Y, TEXT_STEP, text.data(), TEXT_LINES);
 
     for (int k = 0; k < MAX_ROWS; ++k) {
+        // A row (number, percent sign, bar) outside the part being repainted is left out.
+        if (!paint_reaches(Area{97, 123 + 20 * k, 148 + BAR_WIDTH - 97, 12})) continue;
         if (k >= g_display.rows || !g_display.known[k]) {
             paint_empty_row(target, source, k);
             continue;

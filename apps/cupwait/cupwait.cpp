@@ -55,11 +55,12 @@ BOOL cupwait_click(HWND window) {
     return r.consumed;
 }
 
-// Selects the bitmap into the source and copies; a bitmap that did not load draws nothing.
+// Selects the bitmap into the source (unless it is selected already) and copies; a bitmap that did not
+// load draws nothing, and a copy wholly outside the part being repainted is left out.
 static void blit(HDC target, int x, int y, int w, int h, HDC source, int bitmap, int sx, int sy) {
     HBITMAP b = g_shell.bitmaps[bitmap];
-    if (!b) return;
-    SelectObject(source, b);
+    if (!b || !paint_reaches(Area{x, y, w, h})) return;
+    if (GetCurrentObject(source, OBJ_BITMAP) != b) SelectObject(source, b);
     BitBlt(target, x, y, w, h, source, sx, sy, SRCCOPY);
 }
 

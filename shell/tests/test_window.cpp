@@ -286,12 +286,30 @@ TEST_F(ShellWindow, TrayHidesWithTheIconRecordFilledAndRestoreShows) {
     EXPECT_FALSE(tray_probe::icon_exists(window, TRAY_ICON_ID));
 }
 
+namespace {
+int modify_calls;
+BOOL WINAPI count_modify(DWORD message, PNOTIFYICONDATAW data) {
+    if (message == NIM_MODIFY) ++modify_calls;
+    return Shell_NotifyIconW(message, data);
+}
+}  // namespace
+
 TEST_F(ShellWindow, LiveTooltipFollowsTheTickWhileHidden) {
     command(IDM_TRAY);
     std::wcscpy(live_tip, L"live 2");
     SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
     EXPECT_STREQ(g_shell.icon.szTip, L"live 2");
     EXPECT_EQ(g_shell.icon.uFlags, static_cast<UINT>(NIF_TIP));
+    // Ticks whose tip is the one shown send nothing to the notification area; a new tip goes at once.
+    modify_calls = 0;
+    g_shell.icon.notify = count_modify;
+    for (int i = 0; i < 5; ++i) SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_EQ(modify_calls, 0);
+    std::wcscpy(live_tip, L"live 3");
+    SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
+    EXPECT_EQ(modify_calls, 1);
+    EXPECT_STREQ(g_shell.icon.szTip, L"live 3");
+    g_shell.icon.notify = Shell_NotifyIconW;
     std::wcscpy(live_tip, L"live 1");
 }
 
