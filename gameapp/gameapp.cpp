@@ -299,11 +299,24 @@ void _appMain::show(const gameapp::Change& change, bool paint_now) {
     if (change.empty()) return;
     if (change.whole()) {
         InvalidateRect(window, nullptr, FALSE);
+    } else if (change.count() == 1) {
+        const gameapp::Box& b = change.box(0);
+        RECT r = {b.left, b.top, b.right, b.bottom};
+        InvalidateRect(window, &r, FALSE);
     } else {
-        for (int i = 0; i < change.count(); ++i) {
+        // The boxes as one region: one request to the server instead of one a box.
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        for (int i = 0; all && i < change.count(); ++i) {
             const gameapp::Box& b = change.box(i);
-            RECT r = {b.left, b.top, b.right, b.bottom};
-            InvalidateRect(window, &r, FALSE);
+            HRGN box = CreateRectRgn(b.left, b.top, b.right, b.bottom);
+            if (box) CombineRgn(all, all, box, RGN_OR);
+            if (box) DeleteObject(box);
+        }
+        if (all) {
+            InvalidateRgn(window, all, FALSE);
+            DeleteObject(all);
+        } else {
+            InvalidateRect(window, nullptr, FALSE);  // no region to be had: the whole window
         }
     }
     if (paint_now) UpdateWindow(window);
