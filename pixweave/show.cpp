@@ -22,10 +22,6 @@ namespace {
 
 void black(Show& show) { show.screen->fill(0, 0, 0); }
 
-// The screen black but for the w x h rectangle at (x, y), which the step then draws over whole: each
-// pixel is written once.
-void black_around(Show& show, int x, int y, int w, int h) { show.screen->fill_outside(x, y, w, h, 0, 0, 0); }
-
 // The opening of every step but the bounces': n := step, step := n + 1.
 int advance(Show& show) { return show.state.step++; }
 
@@ -261,11 +257,9 @@ int step_split(Show& show, const PixImage& picture, std::uint32_t now) {
     } else {
         hold_check(show, now, n);
     }
-    if (fill) {
-        black_around(show, x, s.y, w, h);
-        screen.fill_rect(x + s.half, s.y, w - 2 * s.half, h, 0, 0, 0);  // between the strips
-    }
-    screen.copy_rect(picture, x, s.y, 0, 0, s.half, h);
+    // The left strip, with the screen black around it (over the right strip's place too) in the same
+    // pass; then the right strip.
+    screen.copy_rect(picture, x, s.y, 0, 0, s.half, h, fill ? AROUND_BLACK : AROUND_KEPT);
     screen.copy_rect(picture, x + w - s.half, s.y, w - s.half, 0, s.half, h);
     return 1;
 }
