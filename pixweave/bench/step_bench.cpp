@@ -2,7 +2,7 @@
 // a full-HD screen (1920 x 1080, a 484 x 640 picture), beside a reference that writes the same bytes
 // into the same screen image: memset where the step leaves the screen black, memcpy of the picture
 // where the step draws it. On the host also beside pixman's fill and copy of those same bytes. Each
-// figure is the median of nine rounds.
+// figure is the median of nine rounds, the step's rounds taking turns with its references'.
 //   pixweave_bench [milliseconds per measurement, default 150]
 #if defined(PIXWEAVE_BENCH_PIXMAN)
 #include <pixman.h>
@@ -27,21 +27,29 @@ int budget_ms = 150;
 volatile std::uint32_t sink;
 constexpr int ROUNDS = 9;
 
-// Microseconds per call: the median of nine rounds, each as many calls as fit in a ninth of the budget.
-double time_us(const std::function<void()>& call) {
-    for (int i = 0; i < 3; ++i) call();
-    double us[ROUNDS];
-    for (double& round : us) {
-        long calls = 0;
-        auto start = Clock::now(), end = start + std::chrono::microseconds(budget_ms * 1000 / ROUNDS);
-        while (Clock::now() < end) {
-            for (int i = 0; i < 4; ++i) call();
-            calls += 4;
+// Microseconds per call of each of the calls: the median of nine rounds, each as many calls as fit in a
+// ninth of the budget of a measurement. The rounds of the calls take turns, so that what else the machine runs meanwhile
+// falls on all of them alike.
+std::vector<double> time_us(const std::vector<std::function<void()>>& calls) {
+    for (const auto& call : calls)
+        for (int i = 0; i < 3; ++i) call();
+    std::vector<std::vector<double>> us(calls.size(), std::vector<double>(ROUNDS));
+    for (int round = 0; round < ROUNDS; ++round)
+        for (std::size_t c = 0; c < calls.size(); ++c) {
+            long n = 0;
+            auto start = Clock::now(), end = start + std::chrono::microseconds(budget_ms * 1000 / ROUNDS);
+            while (Clock::now() < end) {
+                for (int i = 0; i < 4; ++i) calls[c]();
+                n += 4;
+            }
+            us[c][round] = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
         }
-        round = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+    std::vector<double> median;
+    for (auto& u : us) {
+        std::nth_element(u.begin(), u.begin() + ROUNDS / 2, u.end());
+        median.push_back(u[ROUNDS / 2]);
     }
-    std::nth_element(us, us + ROUNDS / 2, us + ROUNDS);
-    return us[ROUNDS / 2];
+    return median;
 }
 
 struct Image {
@@ -193,15 +201,21 @@ void run(int sw, int sh, int pw, int ph) {
 #endif
     double worst = 0, worst_ref = 1;
     for (const auto& c : cases) {
-        double us = time_us([&] {
-            show.state = c.start;
-            run_step(show, c.effect, p, 0);
-        });
-        double ref = time_us([&] { reference(screen, picture, c.writes); });
+        std::vector<std::function<void()>> calls = {
+            [&] {
+                show.state = c.start;
+                run_step(show, c.effect, p, 0);
+            },
+            [&] { reference(screen, picture, c.writes); },
+        };
+#if defined(PIXWEAVE_BENCH_PIXMAN)
+        calls.push_back([&] { with_pixman(screen, picture, c.writes); });
+#endif
+        const std::vector<double> t = time_us(calls);
+        const double us = t[0], ref = t[1];
         std::printf("  %-34s %9.1f %9.1f %7.2fx", c.name, us, ref, us / ref);
 #if defined(PIXWEAVE_BENCH_PIXMAN)
-        double pix = time_us([&] { with_pixman(screen, picture, c.writes); });
-        std::printf(" %9.1f %7.2fx", pix, us / pix);
+        std::printf(" %9.1f %7.2fx", t[2], us / t[2]);
 #endif
         std::printf("\n");
         if (us / ref > worst / worst_ref) worst = us, worst_ref = ref;
