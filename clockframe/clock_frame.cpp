@@ -191,12 +191,22 @@ LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
 void ClockFrameWindow::Tick() {
     readClock(&now);
     const FaceArea changed = face.TickFace(*this);
-    if (!changed.empty()) {
-        const RECT area = {changed.left, changed.top, changed.right, changed.bottom};
-        InvalidateRect(window, &area, FALSE);
-    }
-    UpdateWindow(window);
+    if (!changed.empty()) Show(RECT{changed.left, changed.top, changed.right, changed.bottom});
     Arm(face.NextTickMs(*this, now));
+}
+
+// A tick's change on the screen at once, painted through the window's DC. An invalidation and its
+// WM_PAINT would cost the window server several round trips for BeginPaint and EndPaint on every
+// tick; GetDC costs none. A window that shows nothing (hidden in the notification area, minimised)
+// gets the area invalidated for the paint it gets when it shows again.
+void ClockFrameWindow::Show(const RECT& area) {
+    HDC dc = IsWindowVisible(window) && !IsIconic(window) ? GetDC(window) : nullptr;
+    if (!dc) {
+        InvalidateRect(window, &area, FALSE);
+        return;
+    }
+    Paint(dc, area);
+    ReleaseDC(window, dc);
 }
 
 void ClockFrameWindow::Replan() {

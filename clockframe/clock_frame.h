@@ -119,13 +119,15 @@ public:
     // The whole program: create, loop, tear down. 1 when the window cannot be created.
     static int Main(const ClockConstants& constants, ClockFace& face, HINSTANCE instance);
 
-    // One tick: now read, TickFace, what it changed invalidated and updated, the timer armed for the
-    // next one.
+    // One tick: now read, TickFace, what it changed painted, the timer armed for the next one.
     void Tick();
+    // What a tick changed, painted into the window at once (or invalidated while the window is hidden
+    // or minimised).
+    void Show(const RECT& area);
     // The timer armed again for what the face now shows (after a command or a click changed it), from
     // a fresh clock reading.
     void Replan();
-    // The off-screen paint of WM_PAINT and WM_PRINTCLIENT: area (client coordinates) into target,
+    // The off-screen paint of a tick, WM_PAINT and WM_PRINTCLIENT: area (client coordinates) into target,
     // through a 32-bit surface of the area's size.
     void Paint(HDC target, const RECT& area);
 

@@ -1,5 +1,5 @@
 // A program's face on its real, shown frame window, ticked through the window procedure as its timer
-// ticks it: each tick repaints what it changed by WM_PAINT into the window, and the window's picture is
+// ticks it: each tick paints what it changed into the window at once, and the window's picture is
 // read back and compared, pixel for pixel, with a whole repaint of the same state into memory.
 #pragma once
 #include <windows.h>

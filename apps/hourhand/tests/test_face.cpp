@@ -282,9 +282,23 @@ struct KeptFace : AnalogFace {
     }
 };
 
+// "" when the window shows what a whole repaint of the state its last paint drew shows (the second
+// marks put back as that paint found them, and on again afterwards).
+std::string same_picture(framepictures::ShownFace<KeptFace>& w) {
+    KeptFace& face = w.face();
+    SecondMark now[kMarks];
+    std::copy(face.secondMarks, face.secondMarks + kMarks, now);
+    std::copy(face.atPaint, face.atPaint + kMarks, face.secondMarks);
+    face.keep = false;
+    std::string d = w.differs_from_repaint();
+    face.keep = true;
+    std::copy(now, now + kMarks, face.secondMarks);
+    return d;
+}
+
 }  // namespace
 
-// The face on its shown window, ticked as its timer ticks it: each tick repaints by WM_PAINT the dial
+// The face on its shown window, ticked as its timer ticks it: each tick repaints the dial
 // (45, 0)-(195, 150), and the date line too on the tick on which the date changes (as it stood and as
 // it stands); the window then shows what a whole repaint of the same state shows, the flashes of the
 // second marks included, and the timer stays at 50 ms: the second hand sweeps.
@@ -292,16 +306,7 @@ TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
     framepictures::ShownFace<KeptFace> w(kAnalogClock, 2007, 12, 31, 23, 59, 59, 100);
     ASSERT_TRUE(w.opened);
     KeptFace& face = w.face();
-    auto same_picture = [&] {
-        SecondMark now[kMarks];
-        std::copy(face.secondMarks, face.secondMarks + kMarks, now);
-        std::copy(face.atPaint, face.atPaint + kMarks, face.secondMarks);
-        face.keep = false;
-        std::string d = w.differs_from_repaint();
-        face.keep = true;
-        std::copy(now, now + kMarks, face.secondMarks);
-        return d;
-    };
+    auto same_picture = [&] { return ::same_picture(w); };
     EXPECT_EQ(same_picture(), "");
     const struct Step {
         int y, mo, d, h, mi, s, ms;
@@ -339,6 +344,29 @@ TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
     EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(45, 0)-(195, 302)");
     EXPECT_EQ(same_picture(), "");
     EXPECT_EQ(w.frame().armedMs, 50);
+}
+
+// A tick paints straight into the shown window; while the window is hidden (in the notification area)
+// its ticks paint nothing, and the window shown again repaints to the time of its last tick.
+TEST(ShownWindow, TicksWhileHiddenShowWhenTheWindowIsShownAgain) {
+    framepictures::ShownFace<KeptFace> w(kAnalogClock, 2009, 6, 1, 10, 15, 30, 500);
+    ASSERT_TRUE(w.opened);
+    HWND window = w.frame().window;
+    ShowWindow(window, SW_HIDE);
+    for (int ms : {550, 600, 900}) {
+        w.set_clock(2009, 6, 1, 10, 15, 31, ms);
+        EXPECT_EQ(framepictures::rects_text(w.tick()), "") << "hidden, at 10:15:31." << ms;
+    }
+    w.set_clock(2009, 6, 2, 7, 0, 0, 300);  // a new date too, while hidden
+    EXPECT_EQ(framepictures::rects_text(w.tick()), "");
+    w.face().painted.clear();
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    EXPECT_EQ(framepictures::rects_text(w.face().painted), "(0, 0)-(240, 320)") << "the whole window, once";
+    EXPECT_EQ(same_picture(w), "");
+    w.set_clock(2009, 6, 2, 7, 0, 0, 350);
+    EXPECT_EQ(framepictures::rects_text(w.tick()), "(45, 0)-(195, 150)");
+    EXPECT_EQ(same_picture(w), "");
 }
 
 // The program's own window and timer: ticks every 50 ms, and each repaints the dial (45, 0)-(195, 150)

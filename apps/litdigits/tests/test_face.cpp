@@ -182,7 +182,7 @@ TEST_F(Face, TwentyThousandPaintsKeepNoGdiObject) {
     EXPECT_EQ(testkit::differences(canvas, predicted(0, "09:00:00", "2007.5.20", countdown_text())), "");
 }
 
-// The face on its shown window, ticked as its timer ticks it: each tick repaints by WM_PAINT only the
+// The face on its shown window, ticked as its timer ticks it: each tick repaints only the
 // glyphs that turned (at the places the layout gives them), the window then shows what a whole repaint
 // of the same state shows, and the timer is armed for the wait to the next second, or for 10 ms while
 // an alarm's countdown is shown.

@@ -163,7 +163,7 @@ TEST_F(Face, FiveThousandPaintsAcrossTheMonthsKeepNoGdiObject) {
 }
 
 // The face on its shown window, ticked as its timer ticks it: while today's month is shown each tick
-// repaints by WM_PAINT today's cell alone (its 46 x 36 background 2 px into the 50 x 40 cell), every
+// repaints today's cell alone (its 46 x 36 background 2 px into the 50 x 40 cell), every
 // 100 ms; with another month shown a tick changes nothing and the timer waits for midnight, at most a
 // second; the window then shows what a whole repaint of the same state shows.
 TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
