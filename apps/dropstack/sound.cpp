@@ -4,10 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <initguid.h>
+
+#include <audioclient.h>
+#include <mmdeviceapi.h>
 #include <mmsystem.h>
 
 #include "blocks_game.h"
+#include "resample.h"
 #include "wave.h"
 
 namespace dropstack {
@@ -16,9 +22,33 @@ static int WINAPI show_message(HWND owner, LPCWSTR text, LPCWSTR caption, UINT t
     return MessageBoxW(owner, text, caption, type);
 }
 
-SoundPlatform g_sound_platform = {DirectSoundCreate, show_message, OutputDebugStringA, timeGetTime};
+// The default render endpoint's shared mix format, which DirectSound mixes at on the systems that have
+// one; 0 where there is none (before Vista) or it cannot be read.
+static DWORD WINAPI default_mix_rate() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IMMDeviceEnumerator* devices = nullptr;
+    IMMDevice* device = nullptr;
+    IAudioClient* client = nullptr;
+    WAVEFORMATEX* mix = nullptr;
+    DWORD rate = 0;
+    if (SUCCEEDED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
+                                   reinterpret_cast<void**>(&devices))) &&
+        SUCCEEDED(devices->GetDefaultAudioEndpoint(eRender, eConsole, &device)) &&
+        SUCCEEDED(device->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client))) &&
+        SUCCEEDED(client->GetMixFormat(&mix)) && mix)
+        rate = mix->nSamplesPerSec;
+    if (mix) CoTaskMemFree(mix);
+    if (client) client->Release();
+    if (device) device->Release();
+    if (devices) devices->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return rate;
+}
+
+SoundPlatform g_sound_platform = {DirectSoundCreate, show_message, OutputDebugStringA, timeGetTime, default_mix_rate};
 
 IDirectSound* g_sound = nullptr;
+DWORD g_mix_rate = 0;
 SndObj* g_effects[EFFECT_SLOTS] = {};
 
 static HWND g_sound_window = nullptr;  // the co-operative level's window, for waking
@@ -88,25 +118,29 @@ bool fill_buffer(IDirectSoundBuffer* buffer, const BYTE* samples, DWORD size) {
     return true;
 }
 
-IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
-    WaveResource wave;
+const WAVEFORMATEX* buffer_format(const WaveResource& wave, WAVEFORMATEX& plain) {
+    // The format chunk may be shorter than WAVEFORMATEX (a plain PCM chunk has no cbSize): DirectSound
+    // reads a zero-padded copy, and only a chunk that holds its extra bytes is handed over as it is.
+    plain = WAVEFORMATEX{};
+    std::memcpy(&plain, wave.format, wave.format_size < sizeof plain ? wave.format_size : sizeof plain);
+    const bool extended = wave.format_size >= sizeof plain && plain.cbSize > 0 &&
+                          plain.cbSize <= wave.format_size - sizeof plain;
+    if (!extended) plain.cbSize = 0;
+    return extended ? wave.format : &plain;
+}
+
+static IDirectSoundBuffer* make_buffer_of(IDirectSound* device, const WAVEFORMATEX* format, const BYTE* samples,
+                                          DWORD size) {
     IDirectSoundBuffer* buffer = nullptr;
-    if (device && find_wave(name, wave)) {
-        // The format chunk may be shorter than WAVEFORMATEX (a plain PCM chunk has no cbSize): DirectSound
-        // reads a zero-padded copy, and only a chunk that holds its extra bytes is handed over as it is.
-        WAVEFORMATEX format = {};
-        std::memcpy(&format, wave.format, wave.format_size < sizeof format ? wave.format_size : sizeof format);
-        const bool extended = wave.format_size >= sizeof format && format.cbSize > 0 &&
-                              format.cbSize <= wave.format_size - sizeof format;
-        if (!extended) format.cbSize = 0;
+    if (device) {
         DSBUFFERDESC desc = {};
         desc.dwSize = sizeof desc;
         desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                        DSBCAPS_GETCURRENTPOSITION2;
-        desc.dwBufferBytes = wave.sample_size;
-        desc.lpwfxFormat = extended ? const_cast<WAVEFORMATEX*>(wave.format) : &format;
+        desc.dwBufferBytes = size;
+        desc.lpwfxFormat = const_cast<WAVEFORMATEX*>(format);
         if (SUCCEEDED(device->CreateSoundBuffer(&desc, &buffer, nullptr)) && buffer &&
-            fill_buffer(buffer, wave.samples, wave.sample_size))
+            fill_buffer(buffer, samples, size))
             return buffer;
     }
     if (buffer) buffer->Release();
@@ -114,14 +148,24 @@ IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
     return nullptr;
 }
 
-// Buffer 0 from the resource and the others duplicates of it (or fresh ones where a duplicate is refused).
-static bool make_ring(SndObj* obj, IDirectSound* device, const char* name) {
+IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
+    WaveResource wave;
+    WAVEFORMATEX plain;
+    if (device && find_wave(name, wave))
+        return make_buffer_of(device, buffer_format(wave, plain), wave.samples, wave.sample_size);
+    debug("Could not load sound buffer!\n");
+    return nullptr;
+}
+
+// Buffer 0 from the object's samples and the others duplicates of it (or fresh ones where a duplicate is
+// refused).
+static bool make_ring(SndObj* obj, IDirectSound* device) {
     obj->current = 0;
-    obj->buffers[0] = make_buffer(device, name);
+    obj->buffers[0] = make_buffer_of(device, obj->format, obj->wave, obj->size);
     if (!obj->buffers[0]) return false;
     for (int k = 1; k < obj->count; ++k) {
         if (FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &obj->buffers[k])) || !obj->buffers[k]) {
-            obj->buffers[k] = make_buffer(device, name);
+            obj->buffers[k] = make_buffer_of(device, obj->format, obj->wave, obj->size);
             if (!obj->buffers[k]) return false;
         }
     }
@@ -136,6 +180,29 @@ static void release_ring(SndObj* obj) {
         }
 }
 
+// 16-bit PCM of another rate than the mixer's is carried to it here, once; anything else, or a rate the
+// conversion does not take, stays as the resource has it.
+static void carry_to_mix_rate(SndObj* obj) {
+    WAVEFORMATEX& f = obj->plain;
+    if (obj->format != &f || f.wFormatTag != WAVE_FORMAT_PCM || f.wBitsPerSample != 16 || f.nChannels < 1 ||
+        f.nBlockAlign != 2 * f.nChannels || g_mix_rate == 0 || g_mix_rate == f.nSamplesPerSec ||
+        !can_resample(f.nSamplesPerSec, g_mix_rate))
+        return;
+    const std::size_t frames = obj->size / f.nBlockAlign;
+    std::vector<std::int16_t> in(frames * f.nChannels);
+    if (!in.empty()) std::memcpy(in.data(), obj->wave, in.size() * 2);
+    const std::vector<std::int16_t> out = resample_pcm16(in.data(), frames, f.nChannels, f.nSamplesPerSec, g_mix_rate);
+    const DWORD bytes = static_cast<DWORD>(out.size() * 2);
+    BYTE* kept = bytes ? static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, bytes)) : nullptr;
+    if (!kept) return;
+    std::memcpy(kept, out.data(), bytes);
+    obj->converted = kept;
+    obj->wave = kept;
+    obj->size = bytes;
+    f.nSamplesPerSec = g_mix_rate;
+    f.nAvgBytesPerSec = g_mix_rate * f.nBlockAlign;
+}
+
 SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
     WaveResource wave;
     SndObj* obj = nullptr;
@@ -147,9 +214,11 @@ SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
     if (obj) {
         obj->wave = wave.samples;
         obj->size = wave.sample_size;
-        obj->bytes_per_second = wave.format_size >= 12 ? wave.format->nAvgBytesPerSec : 0;
+        obj->format = buffer_format(wave, obj->plain);
         obj->count = count;
-        if (!make_ring(obj, device, name)) {
+        carry_to_mix_rate(obj);
+        obj->bytes_per_second = obj->format->nAvgBytesPerSec;
+        if (!make_ring(obj, device)) {
             sndobj_destroy(obj);
             obj = nullptr;
         }
@@ -161,6 +230,7 @@ SndObj* sndobj_create(IDirectSound* device, const char* name, int count) {
 void sndobj_destroy(SndObj* obj) {
     if (!obj) return;
     release_ring(obj);
+    if (obj->converted) LocalFree(obj->converted);
     LocalFree(obj);
 }
 
@@ -247,7 +317,7 @@ bool wake_sound() {
     g_sound = device;
     g_resting = false;
     for (int k = 0; k < EFFECT_SLOTS; ++k)
-        if (g_effects[k] && !make_ring(g_effects[k], g_sound, EFFECT_RESOURCES[k])) {
+        if (g_effects[k] && !make_ring(g_effects[k], g_sound)) {
             // A ring that cannot be refilled goes, as at the set-up.
             sndobj_destroy(g_effects[k]);
             g_effects[k] = nullptr;
@@ -271,6 +341,7 @@ int init_sound(HWND window) {
         return 0;
     }
     debug("DirectSound SetCooperativeLevel OK\n");
+    g_mix_rate = g_sound_platform.mix_rate ? g_sound_platform.mix_rate() : 0;
     g_effects[8] = sndobj_create(g_sound, EFFECT_RESOURCES[8], 1);
     for (int k = 0; k < 8; ++k) g_effects[k] = sndobj_create(g_sound, EFFECT_RESOURCES[k], EFFECT_BUFFERS);
     return 1;
@@ -285,6 +356,7 @@ void free_sound() {
     }
     if (g_sound) g_sound->Release();
     g_sound = nullptr;
+    g_mix_rate = 0;
     g_resting = g_wake_failed = g_sounded = false;
 }
 

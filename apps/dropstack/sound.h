@@ -12,9 +12,12 @@ namespace dropstack {
 enum { EFFECT_SLOTS = 9, EFFECT_BUFFERS = 10 };
 
 struct SndObj {
-    const BYTE* wave;  // the samples inside the loaded resource
+    const BYTE* wave;  // the samples the buffers hold: the resource's own, or converted at the mixer's rate
     DWORD size;
-    DWORD bytes_per_second;  // from the resource's format
+    DWORD bytes_per_second;  // from the buffers' format
+    const WAVEFORMATEX* format;  // the buffers' format: the resource's chunk, or plain below
+    WAVEFORMATEX plain;
+    BYTE* converted;  // the samples at the mixer's rate, owned here (LocalAlloc), or none
     int count;    // buffers, at least 1
     int current;  // the buffer used last
     IDirectSoundBuffer* buffers[1];  // count entries: the block is sized for them
@@ -26,10 +29,14 @@ struct SoundPlatform {
     int(WINAPI* message_box)(HWND, LPCWSTR, LPCWSTR, UINT);
     void(WINAPI* debug)(LPCSTR);  // one diagnostic line
     DWORD(WINAPI* clock)();       // milliseconds, timeGetTime
+    DWORD(WINAPI* mix_rate)();    // the rate the default device mixes at, 0 when it cannot be told
 };
 extern SoundPlatform g_sound_platform;
 
 extern IDirectSound* g_sound;
+// The mixer's rate, read at the set-up: an effect of another rate is carried to it once, there, so that
+// the mixer copies each voice instead of filtering it on every period. 0 leaves the effects as they are.
+extern DWORD g_mix_rate;
 extern SndObj* g_effects[EFFECT_SLOTS];
 // The WAVE resource of each effect slot (slot 8's "BACK01" does not ship).
 extern const char* const EFFECT_RESOURCES[EFFECT_SLOTS];
@@ -60,6 +67,9 @@ struct WaveResource {
     DWORD sample_size;
 };
 bool find_wave(const char* name, WaveResource& out);
+// The format a buffer of these samples is made with: the chunk itself when it holds its extra bytes,
+// otherwise a zero-padded copy of it in plain.
+const WAVEFORMATEX* buffer_format(const WaveResource& wave, WAVEFORMATEX& plain);
 IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name);
 bool fill_buffer(IDirectSoundBuffer* buffer, const BYTE* samples, DWORD size);
 

@@ -3,8 +3,9 @@
 // ten seconds with a player who launches the ball and follows it, and counts its painted and unpainted
 // steps, its rests and the longest sleep the pacer asked for; then times how long a sound takes from its
 // request to the first samples played, with the device open and with it resting. The loop's own CPU share
-// is printed too; "nosound" runs it as if no sound device could be made.
-//   dropstack_bench.exe [paints] [loop seconds] [nosound]
+// is printed too; "nosound" runs it as if no sound device could be made, "ownrate" with the effects left
+// at their own rate for the mixer to convert on every period.
+//   dropstack_bench.exe [paints] [loop seconds] [nosound | ownrate]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     init_pacer(t.pacer, GAME_RATE);
     g_loop_platform.read_keys = player_keys;
     const bool silent = argc > 3 && std::strcmp(argv[3], "nosound") == 0;
+    const bool own_rate = argc > 3 && std::strcmp(argv[3], "ownrate") == 0;
+    if (own_rate) g_sound_platform.mix_rate = nullptr;
     if (silent) {
         g_sound_platform.create = no_device;
         g_sound_platform.message_box = no_box;
@@ -177,7 +180,8 @@ int main(int argc, char** argv) {
                 "  %d rests, longest sleep asked %d ms, longest step %lu ms (a rest counts in its step);\n"
                 "  the process's CPU over the loop %.2f %% of one core%s\n",
                 elapsed, painted, painted / elapsed, unpainted, (painted + unpainted) / elapsed, rests, longest_sleep,
-                static_cast<unsigned long>(longest_step), cpu_share, silent ? ", no sound device" : "");
+                static_cast<unsigned long>(longest_step), cpu_share,
+                silent ? ", no sound device" : own_rate ? ", the effects at their own rate" : "");
 
     // From a request to the first samples played: with the device open, and waking it from its rest.
     if (sound_open()) {

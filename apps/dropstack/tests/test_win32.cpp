@@ -3,7 +3,9 @@
 // bitmaps predict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -79,28 +81,42 @@ TEST_F(Sound, InitMakesEightRingsOfTenAndLeavesTheMusicSlotEmpty) {
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(g_effects[8], nullptr);
+    // The effects are 22050 Hz; the buffers hold them at the rate the device mixes at.
+    const DWORD rate = saved.mix_rate ? saved.mix_rate() : 0;
+    const DWORD buffer_rate = rate ? rate : 22050;
+    EXPECT_EQ(g_mix_rate, rate);
+    // The lengths of the effects (0.25, 1.94, 0.53, 1.34, 0.51, 0.71, 5.28 and 0.58 s) in samples at
+    // 22050 Hz, two bytes each, and so many at the buffers' rate, the last part-sample kept.
+    const DWORD samples[8] = {5512, 42777, 11686, 29547, 11246, 15656, 116424, 12789};
     for (int k = 0; k < 8; ++k) {
         ASSERT_NE(g_effects[k], nullptr) << "slot " << k;
         EXPECT_EQ(g_effects[k]->count, 10);
         EXPECT_EQ(g_effects[k]->current, 0);
         WaveResource wave;
         ASSERT_TRUE(find_wave(EFFECT_RESOURCES[k], wave));
-        EXPECT_EQ(g_effects[k]->size, wave.sample_size);
-        // Every buffer of the ring holds the resource's samples.
+        EXPECT_EQ(wave.sample_size, 2 * samples[k]) << "slot " << k;
+        const DWORD at_rate = static_cast<DWORD>((static_cast<std::uint64_t>(samples[k]) * buffer_rate + 22049) / 22050);
+        EXPECT_EQ(g_effects[k]->size, 2 * at_rate) << "slot " << k;
+        EXPECT_EQ(g_effects[k]->bytes_per_second, 2 * buffer_rate) << "slot " << k;
+        if (buffer_rate == 22050) {
+            EXPECT_EQ(std::memcmp(g_effects[k]->wave, wave.samples, wave.sample_size), 0);
+        }
+        // Every buffer of the ring holds those samples, in that format.
         for (int b = 0; b < 10; b += 9) {
             void *p1, *p2;
             DWORD n1, n2;
             IDirectSoundBuffer* buffer = g_effects[k]->buffers[b];
-            ASSERT_EQ(buffer->Lock(0, wave.sample_size, &p1, &n1, &p2, &n2, 0), DS_OK);
-            EXPECT_EQ(n1, wave.sample_size);
-            EXPECT_EQ(std::memcmp(p1, wave.samples, n1), 0) << "slot " << k << " buffer " << b;
+            WAVEFORMATEX format = {};
+            ASSERT_EQ(buffer->GetFormat(&format, sizeof format, nullptr), DS_OK);
+            EXPECT_EQ(format.nSamplesPerSec, buffer_rate);
+            EXPECT_EQ(format.nChannels, 1);
+            EXPECT_EQ(format.wBitsPerSample, 16);
+            ASSERT_EQ(buffer->Lock(0, g_effects[k]->size, &p1, &n1, &p2, &n2, 0), DS_OK);
+            EXPECT_EQ(n1, g_effects[k]->size);
+            EXPECT_EQ(std::memcmp(p1, g_effects[k]->wave, n1), 0) << "slot " << k << " buffer " << b;
             buffer->Unlock(p1, n1, p2, n2);
         }
     }
-    // The lengths of the effects (0.25, 1.94, 0.53, 1.34, 0.51, 0.71, 5.28 and 0.58 s) in samples at
-    // 22050 Hz, two bytes each.
-    const DWORD samples[8] = {5512, 42777, 11686, 29547, 11246, 15656, 116424, 12789};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(g_effects[k]->size, 2 * samples[k]) << "slot " << k;
 }
 
 TEST_F(Sound, ElevenRequestsFillTheRingAndRestartItsNextBuffer) {
@@ -249,6 +265,7 @@ struct FakeBuffer : IDirectSoundBuffer {
 
 struct FakeDevice : IDirectSound {
     std::vector<std::unique_ptr<FakeBuffer>> made;
+    DWORD rate = 22050;  // the rate the buffers are expected at
     bool refuse_duplicates = false, refuse_level = false;
     int releases = 0;
     STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
@@ -261,7 +278,11 @@ struct FakeDevice : IDirectSound {
         calls.push_back("CreateSoundBuffer");
         EXPECT_EQ(desc->dwSize, 36u);
         EXPECT_EQ(desc->dwFlags, 0x100E2u);
-        EXPECT_EQ(desc->lpwfxFormat->nSamplesPerSec, 22050u);
+        EXPECT_EQ(desc->lpwfxFormat->nSamplesPerSec, rate);
+        EXPECT_EQ(desc->lpwfxFormat->nAvgBytesPerSec, 2 * rate);
+        EXPECT_EQ(desc->lpwfxFormat->nBlockAlign, 2);
+        EXPECT_EQ(desc->lpwfxFormat->nChannels, 1);
+        EXPECT_EQ(desc->lpwfxFormat->wFormatTag, WAVE_FORMAT_PCM);
         EXPECT_EQ(desc->lpwfxFormat->wBitsPerSample, 16);
         EXPECT_EQ(desc->lpwfxFormat->cbSize, 0);
         made.emplace_back(new FakeBuffer(static_cast<int>(made.size()), desc->dwBufferBytes));
@@ -323,6 +344,60 @@ TEST_F(Sound, RefusedDuplicatesAreMadeFreshAndFilledFromTheResource) {
     calls.clear();
     sndobj_destroy(obj);
     EXPECT_EQ(calls, (std::vector<std::string>{"0:Release", "1:Release", "2:Release"}));
+}
+
+namespace {
+DWORD scripted_mix_rate = 0;
+DWORD WINAPI script_mix_rate() { return scripted_mix_rate; }
+}  // namespace
+
+// The set-up reads the mixer's rate once; effects of another rate are carried to it for every buffer of
+// the ring, and those of the same rate, or with no rate to be read, are the resource's samples as they
+// stand.
+TEST_F(Sound, TheRingsHoldTheEffectsAtTheMixersRate) {
+    struct Case {
+        DWORD mix;           // what the device says it mixes at
+        DWORD rate, frames;  // the brick's buffers: 0.25 s, 5512 samples at 22050 Hz
+    } cases[] = {
+        {48000, 48000, 11999},  // 11998.9 samples
+        {44100, 44100, 11024},
+        {22050, 22050, 5512},
+        {0, 22050, 5512},
+    };
+    for (const Case& c : cases) {
+        FakeDevice device;
+        // The rings go before the device they were made on, however the case ends.
+        struct Freed {
+            ~Freed() { free_sound(); }
+        } freed;
+        device.rate = c.rate;
+        fake_device = &device;
+        scripted_mix_rate = c.mix;
+        g_sound_platform.create = create_fake;
+        g_sound_platform.mix_rate = script_mix_rate;
+        ASSERT_EQ(init_sound(sound_window()), 1);
+        SndObj* brick = g_effects[SFX_BRICK];
+        ASSERT_NE(brick, nullptr) << c.mix;
+        EXPECT_EQ(brick->size, 2 * c.frames) << c.mix;
+        EXPECT_EQ(brick->bytes_per_second, 2 * c.rate) << c.mix;
+        if (c.rate == 22050) {
+            EXPECT_EQ(brick->wave, brick_wave().samples) << "the resource's own samples";
+        }
+        for (int b = 0; b < EFFECT_BUFFERS; ++b) {
+            FakeBuffer* buffer = static_cast<FakeBuffer*>(brick->buffers[b]);
+            ASSERT_EQ(buffer->memory.size(), brick->size) << c.mix << " buffer " << b;
+            EXPECT_EQ(std::memcmp(buffer->memory.data(), brick->wave, brick->size), 0) << c.mix << " buffer " << b;
+        }
+        // The brick is as loud as the resource's: its loudest sample within 5 % of the resource's.
+        auto loudest = [](const BYTE* bytes, DWORD size) {
+            int most = 0;
+            const std::int16_t* v = reinterpret_cast<const std::int16_t*>(bytes);
+            for (DWORD k = 0; k < size / 2; ++k) most = std::max(most, std::abs(static_cast<int>(v[k])));
+            return most;
+        };
+        const int want = loudest(brick_wave().samples, brick_wave().sample_size);
+        EXPECT_NEAR(loudest(brick->wave, brick->size), want, want / 20) << c.mix;
+    }
 }
 
 TEST_F(Sound, TheRingStopsAndRewindsTheNextBufferAndRestoresALostOne) {
@@ -939,15 +1014,15 @@ TEST_F(Loop, TheSoundDeviceRestsAfterTheLastSoundAndWakesWhenTheGameMoves) {
     EXPECT_EQ(g.launched, 1);
     ASSERT_NE(g_sound, nullptr) << "the launch did not wake the device";
     EXPECT_EQ(threads_of_this_process(), open);
+    // The rings are filled again with the samples the set-up made (at the mixer's rate).
     for (int k = 0; k < 8; ++k) {
-        WaveResource wave;
-        ASSERT_TRUE(find_wave(EFFECT_RESOURCES[k], wave));
         IDirectSoundBuffer* last = g_effects[k]->buffers[EFFECT_BUFFERS - 1];
         ASSERT_NE(last, nullptr) << "slot " << k;
         void *p1, *p2;
         DWORD n1, n2;
-        ASSERT_EQ(last->Lock(0, wave.sample_size, &p1, &n1, &p2, &n2, 0), DS_OK);
-        EXPECT_EQ(std::memcmp(p1, wave.samples, n1), 0) << "slot " << k;
+        ASSERT_EQ(last->Lock(0, g_effects[k]->size, &p1, &n1, &p2, &n2, 0), DS_OK);
+        EXPECT_EQ(n1, g_effects[k]->size);
+        EXPECT_EQ(std::memcmp(p1, g_effects[k]->wave, n1), 0) << "slot " << k;
         last->Unlock(p1, n1, p2, n2);
     }
     EXPECT_TRUE(boxes.empty()) << "waking showed a message box";
