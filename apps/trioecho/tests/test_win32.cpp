@@ -280,6 +280,11 @@ TEST_F(Trioecho, ClickReadsTheCursorInWindowCoordinates) {
         g_game.state = c.state;
         g_game.picked_panel = -1;
         SetCursorPos(r.left + c.x, r.top + c.y);
+        // Under Wine the move reaches the cursor's reading a moment later.
+        EXPECT_TRUE(testkit::wait_for([&] {
+            POINT at;
+            return GetCursorPos(&at) && at.x == r.left + c.x && at.y == r.top + c.y;
+        }, 2000));
         EXPECT_EQ(gadget_click(window), c.taken) << "state " << c.state << " at (" << c.x << ", " << c.y << ")";
         if (c.panel >= 0) {
             EXPECT_EQ(g_game.picked_panel, c.panel) << "(" << c.x << ", " << c.y << ")";
