@@ -21,7 +21,8 @@ constexpr std::uint32_t pix_rgb(int red, int green, int blue) {
 // What a drawing operation does with the pixels of this image it does not draw: leave them as they
 // are, or make them black in the same pass, row by row from the top, so that every pixel of the image is
 // written once and in order (the same as fill_outside of what the operation draws, then drawing it; the
-// whole image black where it draws nothing).
+// whole image black where it draws nothing). Around black the source is another image: the black
+// runs ahead of the rows still to be read.
 enum Around { AROUND_KEPT, AROUND_BLACK };
 
 class PixImage {
