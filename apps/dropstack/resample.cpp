@@ -54,19 +54,29 @@ std::vector<std::int16_t> resample_pcm16(const std::int16_t* in, std::size_t fra
         for (int j = 0; j < 2 * H; ++j) sum += taps[p * 2 * H + j];
         for (int j = 0; j < 2 * H; ++j) taps[p * 2 * H + j] /= sum;
     }
+    // Each channel once as doubles, with 2H frames of silence on both sides: the filter then reads
+    // no frame outside the copy and converts none twice.
     const std::size_t count = resampled_frames(frames, from, to);
     out.resize(count * channels);
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::uint64_t at = static_cast<std::uint64_t>(n) * step;  // in input frames times phases
-        const std::int64_t whole = static_cast<std::int64_t>(at / phases);
-        const double* w = &taps[(at % phases) * 2 * H];
-        const std::int64_t first = whole - H + 1;
-        for (int c = 0; c < channels; ++c) {
-            double sum = 0;
-            for (int j = 0; j < 2 * H; ++j) {
-                const std::int64_t k = first + j;
-                if (k >= 0 && k < static_cast<std::int64_t>(frames)) sum += w[j] * in[k * channels + c];
+    std::vector<double> padded(frames + 4 * H);
+    for (int c = 0; c < channels; ++c) {
+        for (std::size_t k = 0; k < frames; ++k) padded[2 * H + k] = in[k * channels + c];
+        // Frame n's time, n * step / phases input frames, kept as its whole part and its phase.
+        std::size_t whole = 0;
+        std::uint32_t phase = 0;
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n > 0) {
+                whole += step / phases;
+                phase += step % phases;
+                if (phase >= phases) {
+                    phase -= phases;
+                    ++whole;
+                }
             }
+            const double* w = &taps[static_cast<std::size_t>(phase) * 2 * H];
+            const double* x = &padded[whole + H + 1];  // frame whole - H + 1
+            double sum = 0;
+            for (int j = 0; j < 2 * H; ++j) sum += w[j] * x[j];
             const double r = std::floor(sum + 0.5);
             out[n * channels + c] = static_cast<std::int16_t>(r > 32767 ? 32767 : r < -32768 ? -32768 : r);
         }

@@ -15,6 +15,7 @@
 #include <mmsystem.h>
 
 #include "common/random.h"
+#include "resample.h"
 #include "sound.h"
 
 using namespace dropstack;
@@ -151,6 +152,22 @@ int main(int argc, char** argv) {
     if (silent) {
         g_sound_platform.create = no_device;
         g_sound_platform.message_box = no_box;
+    }
+    {
+        // The set-up alone, the effects carried to the mixer's rate included.
+        const double t0 = now_ms();
+        const int ready = init_sound(g_app.window);
+        const double took = now_ms() - t0;
+        if (ready) std::printf("sound set-up %.1f ms, the mixer at %lu Hz", took, static_cast<unsigned long>(g_mix_rate));
+        // Of which the conversion of the eight effects.
+        const double c0 = now_ms();
+        for (int k = 0; ready && g_mix_rate && k < 8; ++k) {
+            WaveResource wave;
+            if (find_wave(EFFECT_RESOURCES[k], wave))
+                resample_pcm16(reinterpret_cast<const std::int16_t*>(wave.samples), wave.sample_size / 2, 1, 22050, g_mix_rate);
+        }
+        if (ready) std::printf(", of which the effects' conversion %.1f ms\n", now_ms() - c0);
+        free_sound();
     }
     const std::uint64_t cpu0 = cpu_time_100ns();
     real_rest = g_loop_platform.rest;
