@@ -295,31 +295,52 @@ void _appMain::planTicks() {
     armed_ = period;
 }
 
+// What a step changed as one region (null for the whole window, or when no region could be made).
+static HRGN region_of(const gameapp::Change& change) {
+    if (change.whole()) return nullptr;
+    HRGN all = nullptr;
+    for (int i = 0; i < change.count(); ++i) {
+        const gameapp::Box& b = change.box(i);
+        HRGN box = CreateRectRgn(b.left, b.top, b.right, b.bottom);
+        if (!box) {
+            if (all) DeleteObject(all);
+            return nullptr;
+        }
+        if (!all) {
+            all = box;
+            continue;
+        }
+        CombineRgn(all, all, box, RGN_OR);
+        DeleteObject(box);
+    }
+    return all;
+}
+
+void _appMain::paintPart(HDC dc, HRGN part) {
+    SelectClipRgn(memoryContext, part);
+    render(memoryContext);
+    SelectClipRgn(memoryContext, nullptr);
+    BitBlt(dc, 0, 0, client.right, client.bottom, paintSource(), 0, 0, SRCCOPY);
+}
+
 void _appMain::show(const gameapp::Change& change, bool paint_now) {
     if (change.empty()) return;
-    if (change.whole()) {
-        InvalidateRect(window, nullptr, FALSE);
-    } else if (change.count() == 1) {
-        const gameapp::Box& b = change.box(0);
-        RECT r = {b.left, b.top, b.right, b.bottom};
-        InvalidateRect(window, &r, FALSE);
+    HRGN part = region_of(change);
+    // Painted at once through the window's DC: an invalidation and its WM_PAINT would cost the window
+    // server several round trips for BeginPaint and EndPaint on every frame, GetDC none. A window that
+    // shows nothing (hidden, minimised) and a change to be shown later are invalidated, in one request.
+    HDC dc = paint_now && IsWindowVisible(window) && !IsIconic(window) ? GetDC(window) : nullptr;
+    if (dc) {
+        SelectClipRgn(dc, part);
+        paintPart(dc, part);
+        SelectClipRgn(dc, nullptr);
+        ReleaseDC(window, dc);
+    } else if (part) {
+        InvalidateRgn(window, part, FALSE);
     } else {
-        // The boxes as one region: one request to the server instead of one a box.
-        HRGN all = CreateRectRgn(0, 0, 0, 0);
-        for (int i = 0; all && i < change.count(); ++i) {
-            const gameapp::Box& b = change.box(i);
-            HRGN box = CreateRectRgn(b.left, b.top, b.right, b.bottom);
-            if (box) CombineRgn(all, all, box, RGN_OR);
-            if (box) DeleteObject(box);
-        }
-        if (all) {
-            InvalidateRgn(window, all, FALSE);
-            DeleteObject(all);
-        } else {
-            InvalidateRect(window, nullptr, FALSE);  // no region to be had: the whole window
-        }
+        InvalidateRect(window, nullptr, FALSE);
     }
-    if (paint_now) UpdateWindow(window);
+    if (part) DeleteObject(part);
 }
 
 void CALLBACK _appMain::timerCallback(HWND, UINT, UINT_PTR, DWORD now) {
@@ -357,12 +378,12 @@ LRESULT _appMain::windowProc(HWND w, UINT m, WPARAM wparam, LPARAM lparam) {
             POINT origin = {0, 0};
             ClientToScreen(w, &origin);
             OffsetRgn(update, -origin.x, -origin.y);
-            SelectClipRgn(memoryContext, update);
+        } else if (update) {
+            DeleteObject(update);
+            update = nullptr;  // the whole frame
         }
-        render(memoryContext);
-        SelectClipRgn(memoryContext, nullptr);
+        paintPart(dc, update);
         if (update) DeleteObject(update);
-        BitBlt(dc, 0, 0, client.right, client.bottom, paintSource(), 0, 0, SRCCOPY);
         EndPaint(w, &ps);
         return 0;
     }

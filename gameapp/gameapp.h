@@ -143,9 +143,12 @@ public:
         tick(now);
         planTicks();
     }
-    // Invalidates what a step changed (never erasing) and, when asked, paints it at once. Nothing
-    // changed: nothing is invalidated or painted.
+    // What a step changed: painted into the window at once when asked (while the window shows), else
+    // invalidated (never erasing) for the next WM_PAINT. Nothing changed: nothing is painted.
     void show(const gameapp::Change& change, bool paint_now);
+    // render(memoryContext) clipped to part (null: the whole frame), and the frame copied into dc,
+    // whose clip the caller has set to the same part.
+    void paintPart(HDC dc, HRGN part);
     // Arms timer 1 for the next tick: the program's period while countsTicks(), else the longest wait
     // (nothing the game shows changes by itself; the input that starts something arms the period again).
     void planTicks();

@@ -351,6 +351,50 @@ TEST(Skeleton, AChangePaintsOnlyItsBoxesAndNothingPaintsNothing) {
     drain();
 }
 
+// A change asked to show at once is on the window before show returns, with nothing left for a
+// WM_PAINT; one to show later is only invalidated (its box and nothing else); on a hidden window
+// nothing is drawn, and the window shown again repaints.
+TEST(Skeleton, AChangeShowsAtOnceOnAShownWindowAndWaitsForThePaintOtherwise) {
+    Probe p(desc_of(WS_POPUP, 100, 60));
+    ASSERT_EQ(p.create(module(), "Skeleton Show"), 1);
+    KillTimer(p.window, GAME_TIMER_ID);
+    UpdateWindow(p.window);
+    const gameapp::Change box = gameapp::Change::of(gameapp::Box{10, 10, 30, 20});
+    struct Case {
+        const char* what;
+        bool hidden, paint_now;
+        int renders;   // by show itself
+        bool pending;  // the box left for a WM_PAINT
+    } const cases[] = {{"shown, at once", false, true, 1, false},
+                       {"shown, later", false, false, 0, true},
+                       {"hidden, at once", true, true, 0, false}};
+    for (const Case& c : cases) {
+        ShowWindow(p.window, c.hidden ? SW_HIDE : SW_SHOWNOACTIVATE);
+        UpdateWindow(p.window);
+        ValidateRect(p.window, nullptr);
+        const int renders = p.renders;
+        const size_t seen = p.seen.size();
+        p.show(box, c.paint_now);
+        EXPECT_EQ(p.renders - renders, c.renders) << c.what;
+        for (size_t i = seen; i < p.seen.size(); ++i)
+            EXPECT_NE(p.seen[i].message, static_cast<UINT>(WM_PAINT)) << c.what;
+        RECT dirty = {};
+        EXPECT_EQ(GetUpdateRect(p.window, &dirty, FALSE) != FALSE, c.pending) << c.what;
+        if (c.pending) {
+            EXPECT_EQ(dirty.left, 10) << c.what;
+            EXPECT_EQ(dirty.top, 10) << c.what;
+            EXPECT_EQ(dirty.right, 30) << c.what;
+            EXPECT_EQ(dirty.bottom, 20) << c.what;
+        }
+    }
+    const int renders = p.renders;
+    ShowWindow(p.window, SW_SHOWNOACTIVATE);
+    UpdateWindow(p.window);
+    EXPECT_EQ(p.renders, renders + 1) << "shown again, the window repaints";
+    DestroyWindow(p.window);
+    drain();
+}
+
 namespace {
 
 // What the message box of a failed creation said, read by a second thread that then presses OK.
