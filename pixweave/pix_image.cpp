@@ -287,6 +287,18 @@ inline __m128i four_blocks(const std::uint32_t* p, int n) {
     const __m128i c = _mm_cvtsi32_si128(int(p[2 * n])), d = _mm_cvtsi32_si128(int(p[3 * n]));
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
 }
+
+// The pixels at p and p + 1 of four blocks side by side (p, p + n, p + 2n, p + 3n): two columns of
+// each block, read two at a time.
+inline void pair_blocks(const std::uint32_t* p, int n, __m128i& first, __m128i& second) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 * n));
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 3 * n));
+    const __m128 x = _mm_castsi128_ps(_mm_unpacklo_epi64(a, b)), y = _mm_castsi128_ps(_mm_unpacklo_epi64(c, d));
+    first = _mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+}
 #endif
 
 // The running blend of one band's blocks into colour[0 .. blocks - 1]: each block starts from its
@@ -325,7 +337,27 @@ void blend_band(const std::uint32_t* band, int sw, long long first, long long bl
     for (; k + 8 <= whole; k += 8) {
         const std::uint32_t* b = band + k * n;
         __m128i c0 = complement(four_blocks(b, n)), c1 = complement(four_blocks(b + 4 * n, n));
-        for (int i = 1; i < n; ++i)
+        int i = 1;
+        // Two columns at a time where the size is known (a band has fewer rows than N): the second
+        // column's pixels kept until the first's are taken.
+        for (; N != 0 && i + 1 < n; i += 2) {
+            __m128i next0[N ? N : 1], next1[N ? N : 1];
+            for (int j = 1; j <= rows; ++j) {
+                const std::uint32_t* p = b + (long long)j * sw + i;
+                __m128i a, z;
+                pair_blocks(p, n, a, z);
+                c0 = _mm_avg_epu8(c0, complement(a));
+                next0[j - 1] = complement(z);
+                pair_blocks(p + 4 * n, n, a, z);
+                c1 = _mm_avg_epu8(c1, complement(a));
+                next1[j - 1] = complement(z);
+            }
+            for (int j = 1; j <= rows; ++j) {
+                c0 = _mm_avg_epu8(c0, next0[j - 1]);
+                c1 = _mm_avg_epu8(c1, next1[j - 1]);
+            }
+        }
+        for (; i < n; ++i)
             for (int j = 1; j <= rows; ++j) {
                 const std::uint32_t* p = b + (long long)j * sw + i;
                 c0 = _mm_avg_epu8(c0, complement(four_blocks(p, n)));
