@@ -9,6 +9,7 @@
 
 #include "common/dib32.h"
 #include "common/random.h"
+#include "common/shown_dc.h"
 
 namespace {
 
@@ -195,12 +196,10 @@ void ClockFrameWindow::Tick() {
     Arm(face.NextTickMs(*this, now));
 }
 
-// A tick's change on the screen at once, painted through the window's DC. An invalidation and its
-// WM_PAINT would cost the window server several round trips for BeginPaint and EndPaint on every
-// tick; GetDC costs none. A window that shows nothing (hidden in the notification area, minimised)
-// gets the area invalidated for the paint it gets when it shows again.
+// A tick's change on the screen at once through the window's DC (see shown_window_dc); a window that
+// shows nothing (hidden in the notification area, minimised) gets the area invalidated.
 void ClockFrameWindow::Show(const RECT& area) {
-    HDC dc = IsWindowVisible(window) && !IsIconic(window) ? GetDC(window) : nullptr;
+    HDC dc = shown_window_dc(window);
     if (!dc) {
         InvalidateRect(window, &area, FALSE);
         return;

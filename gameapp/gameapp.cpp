@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/dib32.h"
+#include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
 const char GAME_PROPERTY[] = "Main Class Property";
@@ -326,10 +327,9 @@ void _appMain::paintPart(HDC dc, HRGN part) {
 void _appMain::show(const gameapp::Change& change, bool paint_now) {
     if (change.empty()) return;
     HRGN part = region_of(change);
-    // Painted at once through the window's DC: an invalidation and its WM_PAINT would cost the window
-    // server several round trips for BeginPaint and EndPaint on every frame, GetDC none. A window that
-    // shows nothing (hidden, minimised) and a change to be shown later are invalidated, in one request.
-    HDC dc = paint_now && IsWindowVisible(window) && !IsIconic(window) ? GetDC(window) : nullptr;
+    // Painted at once through the window's DC (see shown_window_dc); a window that shows nothing and a
+    // change to be shown later are invalidated, in one request.
+    HDC dc = paint_now ? shown_window_dc(window) : nullptr;
     if (dc) {
         SelectClipRgn(dc, part);
         paintPart(dc, part);

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/dib32.h"
+#include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
 ShellState g_shell;
@@ -78,15 +79,13 @@ static void paint_surface(const Change& areas, HRGN clip) {
     g_painting_part = false;
 }
 
-// A tick's change on the screen at once: painted into the surface, clipped to its areas, and copied to
-// the window through its DC. Unlike an invalidation and WM_PAINT (BeginPaint and EndPaint take several
-// round trips to the window server each) this costs the server nothing. A hidden window gets no
-// pixels: its areas are invalidated for the paint it gets when it shows.
+// A tick's change on the screen at once (see shown_window_dc): painted into the surface, clipped to its
+// areas, and copied to the window through its DC; a window that shows nothing has them invalidated.
 static void repaint(HWND window, const Change& change) {
     if (change.empty()) return;
     HRGN clip = region_of(change);
     Change areas = clip ? change : Change::everything();
-    HDC dc = IsWindowVisible(window) && g_shell.surface_dc ? GetDC(window) : nullptr;
+    HDC dc = g_shell.surface_dc ? shown_window_dc(window) : nullptr;
     if (!dc) {
         invalidate(window, areas);
     } else {
