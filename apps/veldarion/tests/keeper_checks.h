@@ -208,10 +208,11 @@ inline std::wstring control_text(HWND keeper, int id) {
 }
 
 // Ticks or unticks a box of the keeper as a click does.
+// A click on a box as the button itself takes one: it turns and tells the keeper in one message on the
+// keeper's thread, so nothing the keeper shows in between (its boxes follow its settings) can turn it back.
 inline void click_box(HWND keeper, int id) {
-    HWND box = GetDlgItem(keeper, id);
-    SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
-    PostMessageW(keeper, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(GetDlgItem(keeper, id), BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result);
 }
 
 inline bool checked(HWND keeper, int id) { return SendMessageW(GetDlgItem(keeper, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
