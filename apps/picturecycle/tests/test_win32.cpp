@@ -376,8 +376,15 @@ namespace {
 std::uint32_t g_test_ms;
 std::uint32_t test_clock() { return g_test_ms; }
 
-// The window on the screen as a canvas.
+// The window on the screen as a canvas. Wine hands a window's painted pixels to the display when its
+// thread goes idle (and otherwise only now and then); the ticks here are sent, so the thread never goes
+// idle on its own (seen: after the icon's menu test, every read-back found the picture area black). So
+// the read-back lets the thread go idle first, with the window's own timer stopped: the test's ticks stay
+// the only ones (what the program arms it with is still read from armed_ms). A program's own message
+// loop goes idle between its ticks.
 std::unique_ptr<testkit::Canvas> on_screen(HWND window) {
+    KillTimer(window, TIMER_ID);
+    testkit::pump(60);
     return std::unique_ptr<testkit::Canvas>(testkit::capture_screen(testkit::window_rect(window)));
 }
 
