@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define PIXWEAVE_AVX2 1  // a wider darkened copy, taken only where the processor and the system have it
+#endif
 
 namespace pixweave {
 
@@ -125,17 +129,52 @@ inline std::uint32_t darken_pixel(std::uint32_t s, int k) {
            std::uint32_t(darken_channel((s >> 16) & 0xff, k)) << 16;
 }
 
+// c * k / 100 for c <= 255 is exactly the high half of c * ceil(k * 65536 / 100): the factor is less than
+// 1 above k * 655.36, which adds under 255 / 65536 to c * k / 100, whose fraction is a whole number of
+// hundredths, so the truncation never moves.
+// Each byte widened to a 16-bit lane, multiplied and narrowed again, then taken off its own byte. The top
+// byte is widened under 0x7f and multiplied by 0xffff, which leaves at least 0x7eff: it narrows to 255, and
+// the saturating subtraction takes the top byte to 0.
+inline short darken_factor(int k) { return short((k * 65536 + 99) / 100); }
+
+#if defined(PIXWEAVE_AVX2)
+// The same in 256-bit registers, eight pixels a step (unpacking and packing stay inside each half, so the
+// pixels come out in their order). Returns how many pixels it darkened: all but fewer than eight at the end.
+__attribute__((target("avx2"))) int darken_row_avx2(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
+    int i = 0;
+    const short f = darken_factor(k);
+    const __m256i factor = _mm256_set_epi16(-1, f, f, f, -1, f, f, f, -1, f, f, f, -1, f, f, f);
+    const __m256i top = _mm256_set1_epi32(0x7f000000);
+    for (; i + 8 <= w; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(v, top), factor);
+        const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(v, top), factor);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_subs_epu8(v, _mm256_packus_epi16(lo, hi)));
+    }
+    _mm256_zeroupper();
+    return i;
+}
+
+// Asked once: the processor has AVX2 and the system keeps its registers (the compiler's check reads both).
+bool has_avx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+#endif
+
+bool g_allow_avx2 = true;
+
 void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     int i = 0;
 #if defined(__SSE2__)
     if (k >= 0 && k < 100) {
-        // c * k / 100 for c <= 255 is exactly the high half of c * ceil(k * 65536 / 100): the factor is
-        // less than 1 above k * 655.36, which adds under 255 / 65536 to c * k / 100, whose fraction is a
-        // whole number of hundredths, so the truncation never moves.
-        // Each byte widened to a 16-bit lane, multiplied and narrowed again, then taken off its own byte.
-        // The top byte is widened under 0x7f and multiplied by 0xffff, which leaves at least 0x7eff: it
-        // narrows to 255, and the saturating subtraction takes the top byte to 0.
-        const short f = short((k * 65536 + 99) / 100);
+#if defined(PIXWEAVE_AVX2)
+        if (g_allow_avx2 && w >= 16 && has_avx2()) i = darken_row_avx2(d, p, w, k);
+#endif
+        const short f = darken_factor(k);
         const __m128i factor = _mm_set_epi16(-1, f, f, f, -1, f, f, f);
         const __m128i top = _mm_set1_epi32(0x7f000000);
         auto darken4 = [&](__m128i v) {
@@ -163,6 +202,15 @@ void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
 }
 
 }  // namespace
+
+bool pix_allow_avx2(bool allow) {
+    g_allow_avx2 = allow;
+#if defined(PIXWEAVE_AVX2)
+    return allow && has_avx2();
+#else
+    return false;
+#endif
+}
 
 void PixImage::fill(int blue, int green, int red) {
     if (empty()) return;

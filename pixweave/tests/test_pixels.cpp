@@ -99,19 +99,57 @@ TEST(OrAndRect, LaysMaskThenFrameOverTheRectangleClippedToAllThreeImages) {
     }
 }
 
+// Runs a check once on each path of the darkened copy this processor has: AVX2 where it is there, then
+// SSE2 alone.
+template <class Check>
+void on_each_darken_path(Check check) {
+    for (bool wide : {true, false}) {
+        const bool avx2 = pixweave::pix_allow_avx2(wide);
+        if (wide && !avx2) continue;
+        SCOPED_TRACE(avx2 ? "AVX2" : "SSE2");
+        check();
+    }
+    pixweave::pix_allow_avx2(true);
+}
+
 TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
     // Every channel value in every position, with the top byte set to show that it is cleared.
     Img pic(256, 1);
     for (int c = 0; c < 256; ++c) pic.at(c, 0) = 0xff000000u | pix_rgb(c, 255 - c, (c * 7) & 255);
-    for (int k = 0; k <= 100; ++k) {
-        Img s(256, 1, BG);
-        s.image.darken_copy(pic.image, 0, 0, k);
-        for (int c = 0; c < 256; ++c) {
-            auto dark = [k](int v) { return v - v * k / 100; };
-            std::uint32_t want = pix_rgb(dark(c), dark(255 - c), dark((c * 7) & 255));
-            ASSERT_EQ(s.at(c, 0), want) << "k " << k << ", value " << c;
+    on_each_darken_path([&] {
+        for (int k = 0; k <= 100; ++k) {
+            Img s(256, 1, BG);
+            s.image.darken_copy(pic.image, 0, 0, k);
+            for (int c = 0; c < 256; ++c) {
+                auto dark = [k](int v) { return v - v * k / 100; };
+                std::uint32_t want = pix_rgb(dark(c), dark(255 - c), dark((c * 7) & 255));
+                ASSERT_EQ(s.at(c, 0), want) << "k " << k << ", value " << c;
+            }
         }
-    }
+    });
+}
+
+TEST(DarkenCopy, RowsOfEveryWidthAtEveryAlignmentAreDarkenedExactlyAndNoFurther) {
+    // Widths around the vector steps (4, 8 and 16 pixels), starting at each of eight word offsets of the
+    // screen's rows, so that the first pixels before an aligned store and the last after it are all met.
+    Img pic(41, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 41; ++x) pic.at(x, y) = 0x5a000000u | pix_rgb(255 - 6 * x, 90 * y + x, 7 * x + 3);
+    auto dark = [](std::uint32_t p) {
+        auto d = [](int c) { return std::uint32_t(c - c * 37 / 100); };
+        return d(p & 0xff) | d((p >> 8) & 0xff) << 8 | d((p >> 16) & 0xff) << 16;
+    };
+    on_each_darken_path([&] {
+        for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 41})
+            for (int x = 0; x < 8; ++x) {
+                SCOPED_TRACE(testing::Message() << w << " wide at " << x);
+                Img part(w, 3);
+                part.image.copy_rect(pic.image, 0, 0, 0, 0, w, 3);
+                Img s(56, 5, BG);
+                s.image.darken_copy(part.image, x, 1, 37);
+                ASSERT_TRUE(shows(s, x, 1, w, 3, BG, [&](int i, int j) { return dark(pic.at(i, j)); }));
+            }
+    });
 }
 
 TEST(DarkenCopy, ZeroIsThePictureAndOneHundredIsBlack) {
