@@ -39,8 +39,8 @@ void Task::present() {
 }
 
 // Paints what the step changed; then, when nothing on the screen counts its ticks, rests until input comes
-// (at most a second, or until the last sound has ended, so that the sound device can rest too) instead of
-// stepping on at 65 a second.
+// (at most a second, or until the last sound has ended) instead of stepping on at 65 a second. The sound
+// device rests as soon as no sound is left to play, in play too; the next request wakes it.
 void TitleTask::present() {
     const std::uint32_t now = g_loop_platform.clock();
     const Pace p = pace(pacer, now);
@@ -50,20 +50,19 @@ void TitleTask::present() {
         UpdateWindow(g_app.window);
         fresh = false;
     }
+    const int quiet = sound_ms_to_rest(now);
     // A step that painted nothing rests not: the next one shows what this one changed.
     if (!p.paint || !at_rest(game, g_app.keys)) {
-        wake_sound();
+        if (quiet == 0 && sound_open()) rest_sound();
         if (p.sleep_ms > 0) g_loop_platform.sleep(p.sleep_ms);
         return;
     }
     int wait = tick_wait::MAX_WAIT_MS;
-    if (sound_open()) {
-        const int quiet = sound_ms_to_rest(now);
-        if (quiet == 0)
-            rest_sound();
-        else if (quiet < wait)
-            wait = quiet;
-    }
+    // Resting here also lets a wake that failed be tried again at the next request.
+    if (quiet == 0)
+        rest_sound();
+    else if (quiet < wait)
+        wait = quiet;
     g_loop_platform.rest(wait);
     pacer.rested = true;
 }

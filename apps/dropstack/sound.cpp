@@ -157,18 +157,22 @@ IDirectSoundBuffer* make_buffer(IDirectSound* device, const char* name) {
     return nullptr;
 }
 
-// Buffer 0 from the object's samples and the others duplicates of it (or fresh ones where a duplicate is
-// refused).
+// Buffer k of the ring, made on the device if it is missing: buffer 0 from the object's samples, the others
+// duplicates of it (or fresh ones where a duplicate is refused).
+static IDirectSoundBuffer* ring_buffer(SndObj* obj, int k, IDirectSound* device) {
+    IDirectSoundBuffer*& buffer = obj->buffers[k];
+    if (buffer || !device) return buffer;
+    if (k > 0 && !ring_buffer(obj, 0, device)) return nullptr;
+    if (k == 0 || FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &buffer)) || !buffer)
+        buffer = make_buffer_of(device, obj->format, obj->wave, obj->size);
+    return buffer;
+}
+
+// The whole ring, as the set-up makes it.
 static bool make_ring(SndObj* obj, IDirectSound* device) {
     obj->current = 0;
-    obj->buffers[0] = make_buffer_of(device, obj->format, obj->wave, obj->size);
-    if (!obj->buffers[0]) return false;
-    for (int k = 1; k < obj->count; ++k) {
-        if (FAILED(device->DuplicateSoundBuffer(obj->buffers[0], &obj->buffers[k])) || !obj->buffers[k]) {
-            obj->buffers[k] = make_buffer_of(device, obj->format, obj->wave, obj->size);
-            if (!obj->buffers[k]) return false;
-        }
-    }
+    for (int k = 0; k < obj->count; ++k)
+        if (!ring_buffer(obj, k, device)) return false;
     return true;
 }
 
@@ -241,7 +245,9 @@ static DWORD status_of(IDirectSoundBuffer* buffer) {
 }
 
 IDirectSoundBuffer* sndobj_free_buffer(SndObj* obj) {
-    IDirectSoundBuffer* buffer = obj ? obj->buffers[obj->current] : nullptr;
+    // After a rest the rings are empty, and each buffer is made again only when a request comes to it: a
+    // device woken for one sound holds one buffer, not every ring.
+    IDirectSoundBuffer* buffer = obj ? ring_buffer(obj, obj->current, g_sound) : nullptr;
     bool ok = buffer != nullptr;
     DWORD status = ok ? status_of(buffer) : 0;
     if (ok && (status & DSBSTATUS_PLAYING)) {
@@ -249,8 +255,9 @@ IDirectSoundBuffer* sndobj_free_buffer(SndObj* obj) {
             ok = false;
         } else {
             obj->current = (obj->current + 1) % obj->count;
-            buffer = obj->buffers[obj->current];
-            status = status_of(buffer);
+            buffer = ring_buffer(obj, obj->current, g_sound);
+            ok = buffer != nullptr;
+            status = ok ? status_of(buffer) : 0;
             if (status & DSBSTATUS_PLAYING) {
                 buffer->Stop();
                 buffer->SetCurrentPosition(0);
@@ -314,15 +321,11 @@ bool wake_sound() {
         debug("DirectSound SetCooperativeLevel Failed\n");
         return false;
     }
+    // The rings stay empty: each request makes the buffer it plays (sndobj_free_buffer).
     g_sound = device;
     g_resting = false;
-    for (int k = 0; k < EFFECT_SLOTS; ++k)
-        if (g_effects[k] && !make_ring(g_effects[k], g_sound)) {
-            // A ring that cannot be refilled goes, as at the set-up.
-            sndobj_destroy(g_effects[k]);
-            g_effects[k] = nullptr;
-            debug("Could not create SndObj object\n");
-        }
+    for (SndObj* obj : g_effects)
+        if (obj) obj->current = 0;
     return true;
 }
 

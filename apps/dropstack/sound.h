@@ -48,11 +48,11 @@ void free_sound();
 // Plays slot index once; an empty slot does nothing. A device at rest wakes first.
 void play_effect(int index);
 
-// While a device is open, Wine mixes silence on a thread of its own. So the device rests while no sound
-// plays: released with every buffer of the rings, the objects keeping their samples, and made again with
-// the rings refilled (a few milliseconds) when the game moves again or a sound is asked for. Waking shows no
-// message box: that is the set-up's, once. A device that cannot be made again leaves the sound silent
-// until the next rest.
+// While a device is open, Wine mixes silence on a thread of its own. So the device rests whenever no sound
+// is left to play: released with every buffer of the rings, the objects keeping their samples. A request
+// wakes it (a few milliseconds): the device is made again, and the buffer the request plays with it, the
+// rest of each ring only as requests come to them. Waking shows no message box: that is the set-up's, once.
+// A device that cannot be made again leaves the sound silent until the next rest_sound.
 bool sound_open();
 void rest_sound();
 bool wake_sound();

@@ -259,19 +259,23 @@ int threads_of(HANDLE process) {
 
 }  // namespace
 
-// While the ball waits on the paddle and no sound plays, the program holds no sound device, and so none of
-// the threads Wine mixes with; launching the ball makes the device again.
-TEST(DropstackProgram, TheSoundDeviceRestsWhileTheBallWaitsOnThePaddle) {
+// Whenever no sound is left to play the program holds no sound device, and so none of the threads Wine
+// mixes with: after the start sound (which the device is made for) and while the ball waits on the paddle;
+// the first sound after the launch makes the device again, and once it is over the device rests again.
+TEST(DropstackProgram, TheSoundDeviceRestsWheneverNoSoundIsLeftToPlay) {
     Started s;
     HWND w = s.p.window();
     ASSERT_TRUE(s.playing) << "the game never showed its frame";
-    const int starting = threads_of(s.p.process());
-    // The start screen lasts about six seconds and its sound a little less.
-    int resting = starting;
+    // The start screen lasts about six seconds and its sound a little less: the count rises for the sound
+    // and falls once it is over.
+    int most = threads_of(s.p.process()), resting = most;
     EXPECT_TRUE(testkit::wait_for([&] {
-        resting = threads_of(s.p.process());
-        return resting < starting;
-    }, 15000)) << "still " << starting << " threads after the start screen";
+        const int n = threads_of(s.p.process());
+        if (n > most) most = n, resting = n;
+        if (n < resting) resting = n;
+        return resting < most;
+    }, 15000)) << "the device never rested after the start sound (" << most << " threads)";
+    testkit::pump(1500);  // the rest of the start screen
     SetForegroundWindow(w);
     POINT inside = screen_point(w, 200, 60);
     testkit::click(inside.x, inside.y);  // the window takes the keyboard
@@ -282,7 +286,9 @@ TEST(DropstackProgram, TheSoundDeviceRestsWhileTheBallWaitsOnThePaddle) {
     EXPECT_TRUE(testkit::wait_for([&] {
         flying = threads_of(s.p.process());
         return flying > resting;
-    }, 3000)) << "the launch left " << resting << " threads";
-    EXPECT_EQ(flying, starting) << "the device made again holds what it held at the start";
+    }, 5000)) << "no sound in flight made the device again (" << resting << " threads)";
+    EXPECT_EQ(flying, most) << "the device made again holds the threads it held for the start sound";
+    EXPECT_TRUE(testkit::wait_for([&] { return threads_of(s.p.process()) == resting; }, 15000))
+        << "the device never rested again after the launch";
     EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
 }

@@ -861,12 +861,6 @@ int threads_of_this_process() {
     return n;
 }
 
-std::uint32_t start_requested_at = 0;
-void note_start_sound(int sfx) {
-    if (sfx == SFX_START) start_requested_at = script_now;
-    play_effect(sfx);
-}
-
 // The game task on the real window, stepped by run_step with a scripted clock, sleep, rest and keyboard.
 struct Loop : ::testing::Test {
     LoopPlatform saved_loop;
@@ -982,60 +976,96 @@ TEST_F(Loop, ARestEndsAtOnceOnAMessage) {
     }
 }
 
-// The device stays open while the start sound plays (5.28 s and its 200 ms tail), rests at the first rest
-// after that, with every buffer and Wine's mixing threads gone, and wakes with every ring refilled when the
-// ball is launched; a sound asked for then plays.
-TEST_F(Loop, TheSoundDeviceRestsAfterTheLastSoundAndWakesWhenTheGameMoves) {
+namespace {
+
+struct Request {
+    std::uint32_t at;
+    int sfx;
+};
+std::vector<Request> requests;
+void note_request(int sfx) {
+    requests.push_back(Request{script_now, sfx});
+    play_effect(sfx);
+}
+
+// Launches the ball and keeps the paddle under it, a little off its middle, as a player would.
+void follow_ball(const BlocksGame& g) {
+    static int n = 0;
+    std::memset(script_keys, 0, sizeof script_keys);
+    if (g.state != PLAYING) return;
+    if (!g.launched && ++n % 2) script_keys[VK_SPACE] = 0x80;
+    const int aim = g.ball_x + 9 - 21 + (n / 50 % 5 - 2) * 6;
+    if (g.paddle_x < aim - 4) script_keys[VK_RIGHT] = 0x80;
+    if (g.paddle_x > aim + 4) script_keys[VK_LEFT] = 0x80;
+}
+
+bool in_flight(const BlocksGame& g) { return g.state == PLAYING && g.launched; }
+
+int buffers_held() {
+    int n = 0;
+    for (SndObj* obj : g_effects)
+        for (int b = 0; obj && b < obj->count; ++b) n += obj->buffers[b] != nullptr;
+    return n;
+}
+
+}  // namespace
+
+// With the ball in flight, the device is open exactly while a sound asked for has not ended with its 200 ms
+// tail (told from the requests and the lengths of the effects), rests at the first step after that with
+// Wine's mixing threads gone, and the next request wakes it with no box and plays its effect from a
+// buffer filled from the start of the samples, the only buffer the device holds.
+TEST_F(Loop, TheSoundDeviceRestsInPlayOnceQuietAndARequestWakesIt) {
     const int bare = threads_of_this_process();
     ASSERT_EQ(init_sound(g_app.window), 1) << "Wine's DirectSound on ALSA's null device";
-    const int open = threads_of_this_process();
-    EXPECT_GT(open, bare) << "no mixing thread with the device open";
-    g.sound = note_start_sound;
-    start_requested_at = 0;
-    while (g.state == STAGE_START) run_step();
-    ASSERT_NE(start_requested_at, 0u) << "no start sound";
-    while (script_rests.empty()) run_step();
-    EXPECT_EQ(script_now, start_requested_at + 5280 + 200) << "the first rest ends when the start sound is over";
-    EXPECT_NE(g_sound, nullptr) << "the device rested while its sound played";
-
-    run_step();
-    EXPECT_EQ(script_rests.back(), 1000);
-    EXPECT_EQ(g_sound, nullptr) << "the device did not rest";
-    EXPECT_EQ(threads_of_this_process(), bare) << "threads left running while the sound rests";
-    for (int k = 0; k < 8; ++k) {
-        ASSERT_NE(g_effects[k], nullptr) << "slot " << k;
-        for (int b = 0; b < EFFECT_BUFFERS; ++b) EXPECT_EQ(g_effects[k]->buffers[b], nullptr) << "slot " << k;
+    EXPECT_GT(threads_of_this_process(), bare) << "no mixing thread with the device open";
+    g.sound = note_request;
+    std::uint32_t quiet_at = 0;
+    bool sounded = false;
+    int rests_in_flight = 0, wakes_in_flight = 0;
+    for (int step = 0; step < 6000 && (rests_in_flight < 3 || wakes_in_flight < 3); ++step) {
+        follow_ball(g);
+        const std::uint32_t now = script_now;
+        const bool was_open = g_sound != nullptr, flying = in_flight(g);
+        requests.clear();
+        run_step();
+        for (const Request& r : requests) {
+            ASSERT_EQ(r.at, now);
+            const SndObj* obj = g_effects[r.sfx];
+            const std::uint32_t ends = now + sound_length_ms(obj->size, obj->bytes_per_second) + SOUND_TAIL_MS;
+            if (!sounded || static_cast<std::int32_t>(ends - quiet_at) > 0) quiet_at = ends;
+            sounded = true;
+        }
+        const bool open = g_sound != nullptr;
+        ASSERT_EQ(open, sounded && static_cast<std::int32_t>(quiet_at - now) > 0)
+            << "step " << step << " at " << now << ", quiet at " << quiet_at << ", state " << g.state;
+        if (!open) sounded = false;
+        if (!flying || !in_flight(g)) continue;
+        if (was_open && !open) {
+            ++rests_in_flight;
+            EXPECT_EQ(threads_of_this_process(), bare) << "threads left running while the sound rests";
+            EXPECT_EQ(buffers_held(), 0);
+        }
+        if (!was_open && open) {
+            ++wakes_in_flight;
+            ASSERT_FALSE(requests.empty());
+            const Request& r = requests.front();
+            SndObj* obj = g_effects[r.sfx];
+            IDirectSoundBuffer* played = obj->buffers[obj->current];
+            ASSERT_NE(played, nullptr);
+            EXPECT_EQ(obj->current, 0);
+            EXPECT_EQ(buffers_held(), static_cast<int>(requests.size())) << "the wake made more than the requests play";
+            EXPECT_NE(status(played) & DSBSTATUS_PLAYING, 0u) << "the waking request did not play";
+            void *p1, *p2;
+            DWORD n1, n2;
+            ASSERT_EQ(played->Lock(0, obj->size, &p1, &n1, &p2, &n2, 0), DS_OK);
+            EXPECT_EQ(n1, obj->size);
+            EXPECT_EQ(std::memcmp(p1, obj->wave, n1), 0) << "effect " << r.sfx;
+            played->Unlock(p1, n1, p2, n2);
+        }
     }
-    for (int k = 0; k < 5; ++k) run_step();
-    EXPECT_EQ(g_sound, nullptr) << "still at rest";
-
-    script_keys[VK_SPACE] = 0x80;
-    run_step();
-    EXPECT_EQ(g.launched, 1);
-    ASSERT_NE(g_sound, nullptr) << "the launch did not wake the device";
-    EXPECT_EQ(threads_of_this_process(), open);
-    // The rings are filled again with the samples the set-up made (at the mixer's rate).
-    for (int k = 0; k < 8; ++k) {
-        IDirectSoundBuffer* last = g_effects[k]->buffers[EFFECT_BUFFERS - 1];
-        ASSERT_NE(last, nullptr) << "slot " << k;
-        void *p1, *p2;
-        DWORD n1, n2;
-        ASSERT_EQ(last->Lock(0, g_effects[k]->size, &p1, &n1, &p2, &n2, 0), DS_OK);
-        EXPECT_EQ(n1, g_effects[k]->size);
-        EXPECT_EQ(std::memcmp(p1, g_effects[k]->wave, n1), 0) << "slot " << k;
-        last->Unlock(p1, n1, p2, n2);
-    }
+    EXPECT_GE(rests_in_flight, 3);
+    EXPECT_GE(wakes_in_flight, 3);
     EXPECT_TRUE(boxes.empty()) << "waking showed a message box";
-
-    // A sound asked for now plays: its buffer reports playing and its cursor moves.
-    play_effect(SFX_WALL);
-    IDirectSoundBuffer* wall = g_effects[SFX_WALL]->buffers[g_effects[SFX_WALL]->current];
-    EXPECT_NE(status(wall) & DSBSTATUS_PLAYING, 0u);
-    DWORD play = 0, write = 0;
-    EXPECT_TRUE(testkit::wait_for([&] {
-        wall->GetCurrentPosition(&play, &write);
-        return play > 0;
-    }, 2000)) << "the wall sound never moved";
 }
 
 namespace {
@@ -1045,6 +1075,35 @@ HRESULT WINAPI counted_no_device(LPCGUID guid, LPDIRECTSOUND* out, LPUNKNOWN out
     return no_device(guid, out, outer);
 }
 }  // namespace
+
+// A device that cannot be made again when a request in play wakes it: no box, the game plays on silent,
+// and the requests after it in flight try no other device (the next rest of the screen lets one be tried).
+TEST_F(Loop, AWakeThatFailsInPlayLeavesTheGameSilentWithoutABox) {
+    ASSERT_EQ(init_sound(g_app.window), 1);
+    g.sound = note_request;
+    int step = 0;
+    for (; step < 6000 && !(in_flight(g) && g_sound == nullptr); ++step) {
+        follow_ball(g);
+        run_step();
+    }
+    ASSERT_TRUE(in_flight(g) && g_sound == nullptr) << "never rested in flight";
+    creates = 0;
+    g_sound_platform.create = counted_no_device;
+    lines.clear();
+    requests.clear();
+    const int ball_y = g.ball_y;
+    for (; step < 6000 && in_flight(g) && requests.size() < 3; ++step) {
+        follow_ball(g);
+        run_step();
+    }
+    ASSERT_GE(requests.size(), 2u) << "too few requests in flight";
+    EXPECT_NE(g.ball_y, ball_y) << "the game stopped";
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(g_sound, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"DirectSoundCreate Failed\n"});
+}
+
 
 // A sound asked for while the device rests wakes it first and plays; a wake that fails is silent (no box),
 // and is not tried again before the next rest.
@@ -1075,6 +1134,56 @@ TEST_F(Sound, ARequestWakesTheRestingDeviceAndAFailedWakeWaitsForTheNextRest) {
     rest_sound();
     play_effect(SFX_WALL);
     EXPECT_TRUE(sound_open());
+}
+
+// The set-up makes every ring whole; after a rest, a wake makes no buffer, and each request makes the one it
+// plays: the first from the samples, the next ones duplicates of it while the others play (or fresh ones
+// where a duplicate is refused), up to ten sounding at once, the eleventh restarting the next in the ring.
+TEST_F(Sound, AfterARestEachRequestMakesTheBufferItPlays) {
+    FakeDevice device;
+    struct Freed {
+        ~Freed() { free_sound(); }
+    } freed;
+    fake_device = &device;
+    g_sound_platform.create = create_fake;
+    g_sound_platform.mix_rate = nullptr;
+    ASSERT_EQ(init_sound(sound_window()), 1);
+    EXPECT_EQ(device.made.size(), 8u * EFFECT_BUFFERS);
+    rest_sound();
+    EXPECT_EQ(device.releases, 1);
+    calls.clear();
+    ASSERT_TRUE(wake_sound());
+    EXPECT_TRUE(calls.empty()) << "the wake made buffers";
+    SndObj* wall = g_effects[SFX_WALL];
+    EXPECT_EQ(wall->current, 0);
+
+    play_effect(SFX_WALL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"CreateSoundBuffer", "80:Lock", "80:Unlock", "80:GetStatus", "80:Play"}));
+    EXPECT_EQ(std::memcmp(device.made[80]->memory.data(), wall->wave, wall->size), 0);
+    calls.clear();
+    play_effect(SFX_WALL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"80:GetStatus", "DuplicateSoundBuffer", "81:GetStatus", "81:Play"}));
+    for (int k = 2; k < EFFECT_BUFFERS; ++k) play_effect(SFX_WALL);
+    ASSERT_EQ(device.made.size(), 90u);
+    for (int k = 80; k < 90; ++k) EXPECT_EQ(device.made[k]->status, static_cast<DWORD>(DSBSTATUS_PLAYING)) << k;
+    calls.clear();
+    play_effect(SFX_WALL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"89:GetStatus", "80:GetStatus", "80:Stop", "80:Rewind", "80:Play"}));
+    EXPECT_EQ(device.made.size(), 90u);
+    for (int k = 0; k < 8; ++k) {
+        for (int b = 0; b < EFFECT_BUFFERS && k != SFX_WALL; ++b) EXPECT_EQ(g_effects[k]->buffers[b], nullptr) << "slot " << k;
+    }
+
+    // A refused duplicate: a fresh buffer filled from the samples.
+    rest_sound();
+    device.refuse_duplicates = true;
+    play_effect(SFX_BRICK);
+    calls.clear();
+    play_effect(SFX_BRICK);
+    EXPECT_EQ(calls, (std::vector<std::string>{"90:GetStatus", "DuplicateSoundBuffer", "CreateSoundBuffer", "91:Lock",
+                                               "91:Unlock", "91:GetStatus", "91:Play"}));
+    EXPECT_EQ(std::memcmp(device.made[91]->memory.data(), g_effects[SFX_BRICK]->wave, g_effects[SFX_BRICK]->size), 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Scripted games through every screen, stepped by the loop into the real window (which paints only where
