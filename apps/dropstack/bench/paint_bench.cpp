@@ -1,7 +1,8 @@
 // Times dropstack's paint of its busiest screens into the desktop-sized off-screen surface, and the copy
 // of that surface to the window, as a share of the 15 ms step period; then runs the program's own loop for
 // ten seconds with a player who launches the ball and follows it, and counts its painted and unpainted
-// steps, its rests and the longest sleep the pacer asked for; then times how long a sound takes from its
+// steps, its rests and the longest sleep the pacer asked for, and how much of the loop no sound plays in
+// (with and without the tail the device waits before it rests); then times how long a sound takes from its
 // request to the first samples played, with the device open and with it resting. The loop's own CPU share
 // is printed too; "nosound" runs it as if no sound device could be made, "ownrate" with the effects left
 // at their own rate for the mixer to convert on every period.
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dropstack.h"
 
@@ -53,6 +55,28 @@ std::uint64_t cpu_time_100ns() {
     auto ticks = [](const FILETIME& t) { return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     return ticks(kernel) + ticks(user);
 }
+// Every sound the game asked for in the loop: when, and how long it plays.
+struct Voice {
+    DWORD at, length;
+};
+std::vector<Voice> voices;
+void noted_effect(int sfx) {
+    play_effect(sfx);
+    if (sfx >= 0 && sfx < EFFECT_SLOTS && g_effects[sfx])
+        voices.push_back(Voice{timeGetTime(), sound_length_ms(g_effects[sfx]->size, g_effects[sfx]->bytes_per_second)});
+}
+// Milliseconds of [from, to) in which some voice sounds, each lasting its length plus tail.
+DWORD sounding_ms(DWORD from, DWORD to, DWORD tail) {
+    DWORD total = 0, covered_to = from;
+    for (const Voice& v : voices) {  // in the order asked, so by start
+        const DWORD a = v.at > covered_to ? v.at : covered_to;
+        DWORD b = v.at + v.length + tail;
+        if (b > to) b = to;
+        if (b > a) total += b - a, covered_to = b;
+    }
+    return total;
+}
+
 int rests = 0;
 bool (*real_rest)(int) = nullptr;
 bool counted_rest(int ms) {
@@ -173,7 +197,8 @@ int main(int argc, char** argv) {
     real_rest = g_loop_platform.rest;
     g_loop_platform.rest = counted_rest;
     int painted = 0, unpainted = 0, longest_sleep = 0, steps = 0;
-    DWORD longest_step = 0;
+    DWORD longest_step = 0, play_ms = 0;
+    int device_rests = 0, device_wakes = 0;
     const DWORD start = timeGetTime();
     MSG m;
     while (timeGetTime() - start < static_cast<DWORD>(seconds) * 1000) {
@@ -183,15 +208,20 @@ int main(int argc, char** argv) {
             continue;
         }
         const DWORD t0 = timeGetTime();
+        const bool was_open = sound_open();
         run_step();
+        if (was_open != sound_open()) ++(was_open ? device_rests : device_wakes);
+        if (t.game.sound == play_effect) t.game.sound = noted_effect;
         const DWORD took = timeGetTime() - t0;
+        if (t.game.state == PLAYING) play_ms += took;
         if (t.state != RUNNING || ++steps < 3) continue;  // the set-up steps
         if (t.pacer.last_painted) ++painted;
         else ++unpainted;
         if (t.pacer.last_sleep > longest_sleep) longest_sleep = t.pacer.last_sleep;
         if (took > longest_step) longest_step = took;
     }
-    const double elapsed = (timeGetTime() - start) / 1000.0;
+    const DWORD end = timeGetTime();
+    const double elapsed = (end - start) / 1000.0;
     const double cpu_share = (cpu_time_100ns() - cpu0) / 1e5 / elapsed;  // percent of one core
     std::printf("loop for %.1f s: %d painted steps (%.1f a second), %d unpainted, %.1f steps a second in all;\n"
                 "  %d rests, longest sleep asked %d ms, longest step %lu ms (a rest counts in its step);\n"
@@ -199,9 +229,18 @@ int main(int argc, char** argv) {
                 elapsed, painted, painted / elapsed, unpainted, (painted + unpainted) / elapsed, rests, longest_sleep,
                 static_cast<unsigned long>(longest_step), cpu_share,
                 silent ? ", no sound device" : own_rate ? ", the effects at their own rate" : "");
+    if (!silent) {
+        const double whole = end - start;
+        std::printf("  %.1f s of the loop in play; %u sounds asked for; quiet (no voice playing) %.1f %% of the loop, quiet with the %d ms tail "
+                    "%.1f %%, with a 100 ms tail %.1f %%;\n  the device rested %d times and woke %d times\n",
+                    play_ms / 1000.0, static_cast<unsigned>(voices.size()), 100.0 * (1 - sounding_ms(start, end, 0) / whole),
+                    static_cast<int>(SOUND_TAIL_MS), 100.0 * (1 - sounding_ms(start, end, SOUND_TAIL_MS) / whole),
+                    100.0 * (1 - sounding_ms(start, end, 100) / whole), device_rests, device_wakes);
+    }
 
     // From a request to the first samples played: with the device open, and waking it from its rest.
-    if (sound_open()) {
+    // (The loop may have left the device at rest: a set-up that worked wakes it here.)
+    if (wake_sound()) {
         double open_worst = 0, wake_worst = 0, open_sum = 0, wake_sum = 0;
         const int rounds = 8;
         for (int k = 0; k < rounds; ++k) {
