@@ -981,11 +981,14 @@ namespace {
 struct Request {
     std::uint32_t at;
     int sfx;
+    bool playing;  // its buffer played when the request returned
 };
 std::vector<Request> requests;
 void note_request(int sfx) {
-    requests.push_back(Request{script_now, sfx});
     play_effect(sfx);
+    SndObj* obj = g_effects[sfx];
+    IDirectSoundBuffer* b = obj && g_sound ? obj->buffers[obj->current] : nullptr;
+    requests.push_back(Request{script_now, sfx, b && (status(b) & DSBSTATUS_PLAYING)});
 }
 
 // Launches the ball and keeps the paddle under it, a little off its middle, as a player would.
@@ -1054,7 +1057,7 @@ TEST_F(Loop, TheSoundDeviceRestsInPlayOnceQuietAndARequestWakesIt) {
             ASSERT_NE(played, nullptr);
             EXPECT_EQ(obj->current, 0);
             EXPECT_EQ(buffers_held(), static_cast<int>(requests.size())) << "the wake made more than the requests play";
-            EXPECT_NE(status(played) & DSBSTATUS_PLAYING, 0u) << "the waking request did not play";
+            EXPECT_TRUE(r.playing) << "the waking request did not play";
             void *p1, *p2;
             DWORD n1, n2;
             ASSERT_EQ(played->Lock(0, obj->size, &p1, &n1, &p2, &n2, 0), DS_OK);
