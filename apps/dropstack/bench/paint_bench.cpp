@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ball_player.h"
 #include "dropstack.h"
 
 #include <mmsystem.h>
@@ -31,16 +32,10 @@ double now_ms() {
     return 1000.0 * c.QuadPart / f.QuadPart;
 }
 
-// Launches the ball and keeps the paddle under it, a little off its middle.
+// The keys of a player who launches the ball and follows it.
 void player_keys(std::uint8_t state[256]) {
-    const BlocksGame& g = g_app.title.game;
-    std::memset(state, 0, 256);
-    if (g.state != PLAYING) return;
-    static int n = 0;
-    if (!g.launched && ++n % 2) state[VK_SPACE] = 0x80;
-    const int aim = g.ball_x + 9 - 21 + (n / 50 % 5 - 2) * 6;
-    if (g.paddle_x < aim - 4) state[VK_RIGHT] = 0x80;
-    if (g.paddle_x > aim + 4) state[VK_LEFT] = 0x80;
+    static int waited = 0;
+    follow_ball(g_app.title.game, waited, state);
 }
 
 HRESULT WINAPI no_device(LPCGUID, LPDIRECTSOUND* out, LPUNKNOWN) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "ball_player.h"
 #include "dropstack.h"
 #include "sound.h"
 #include "robustness.h"
@@ -991,15 +992,10 @@ void note_request(int sfx) {
     requests.push_back(Request{script_now, sfx, b && (status(b) & DSBSTATUS_PLAYING)});
 }
 
-// Launches the ball and keeps the paddle under it, a little off its middle, as a player would.
+// The scripted keyboard of a player who launches the ball and follows it.
 void follow_ball(const BlocksGame& g) {
-    static int n = 0;
-    std::memset(script_keys, 0, sizeof script_keys);
-    if (g.state != PLAYING) return;
-    if (!g.launched && ++n % 2) script_keys[VK_SPACE] = 0x80;
-    const int aim = g.ball_x + 9 - 21 + (n / 50 % 5 - 2) * 6;
-    if (g.paddle_x < aim - 4) script_keys[VK_RIGHT] = 0x80;
-    if (g.paddle_x > aim + 4) script_keys[VK_LEFT] = 0x80;
+    static int waited = 0;
+    dropstack::follow_ball(g, waited, script_keys);
 }
 
 bool in_flight(const BlocksGame& g) { return g.state == PLAYING && g.launched; }
@@ -1106,7 +1102,6 @@ TEST_F(Loop, AWakeThatFailsInPlayLeavesTheGameSilentWithoutABox) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(lines, std::vector<std::string>{"DirectSoundCreate Failed\n"});
 }
-
 
 // A sound asked for while the device rests wakes it first and plays; a wake that fails is silent (no box),
 // and is not tried again before the next rest.
