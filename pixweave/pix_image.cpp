@@ -349,15 +349,68 @@ inline void pair_blocks(const std::uint32_t* p, int n, __m128i& first, __m128i& 
 }
 #endif
 
+#if defined(__SSE2__)
+// The blends of eight blocks side by side, the first at b, rows `stride` words apart, into out[0..7]: the
+// four_blocks lanes of b and of b + 4n, each the same chain of truncating averages as one block alone.
+// The block in lane `cut` (if any) stops after column `cut_after`, as a block cut by the source's right
+// edge does: its lane is kept as it stands then, and the columns it reads after are not its own.
+template <int N, bool Cut>
+inline void blend_eight(const std::uint32_t* b, long long stride, int runtime_n, int rows, int cut, int cut_after,
+                        std::uint32_t* out) {
+    const int n = N ? N : runtime_n;
+    __m128i c0 = complement(four_blocks(b, n)), c1 = complement(four_blocks(b + 4 * n, n));
+    __m128i kept0 = c0, kept1 = c1;
+    int i = 1;
+    // Two columns at a time where the size is known (a band has fewer rows than N): the second
+    // column's pixels kept until the first's are taken.
+    for (; N != 0 && i + 1 < n; i += 2) {
+        __m128i next0[N ? N : 1], next1[N ? N : 1];
+        for (int j = 1; j <= rows; ++j) {
+            const std::uint32_t* p = b + j * stride + i;
+            __m128i a, z;
+            pair_blocks(p, n, a, z);
+            c0 = _mm_avg_epu8(c0, complement(a));
+            next0[j - 1] = complement(z);
+            pair_blocks(p + 4 * n, n, a, z);
+            c1 = _mm_avg_epu8(c1, complement(a));
+            next1[j - 1] = complement(z);
+        }
+        if (Cut && i == cut_after) kept0 = c0, kept1 = c1;
+        for (int j = 1; j <= rows; ++j) {
+            c0 = _mm_avg_epu8(c0, next0[j - 1]);
+            c1 = _mm_avg_epu8(c1, next1[j - 1]);
+        }
+        if (Cut && i + 1 == cut_after) kept0 = c0, kept1 = c1;
+    }
+    for (; i < n; ++i) {
+        for (int j = 1; j <= rows; ++j) {
+            const std::uint32_t* p = b + j * stride + i;
+            c0 = _mm_avg_epu8(c0, complement(four_blocks(p, n)));
+            c1 = _mm_avg_epu8(c1, complement(four_blocks(p + 4 * n, n)));
+        }
+        if (Cut && i == cut_after) kept0 = c0, kept1 = c1;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), complement(c0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), complement(c1));
+    if (Cut && cut >= 0) {
+        std::uint32_t kept[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), complement(kept0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + 4), complement(kept1));
+        out[cut] = kept[cut];
+    }
+}
+#endif
+
 // The running blend of one band's blocks into colour[0 .. blocks - 1]: each block starts from its
 // top-left pixel, then takes column offsets i = 1..n-1 outside and row offsets j = 1..rows inside, in
 // that order (the picture's look depends on it), stopping at the source's right edge. The band starts
-// at block first of a source sw pixels wide. Each block's chain is independent of its neighbours', so
-// blocks whose every column lies inside the source run four or eight side by side in SSE2 registers,
-// each lane the same chain of truncating averages as one block alone.
+// at block first of a source sw pixels wide, room words before the source's end. Each block's chain is
+// independent of its neighbours', so the blocks run eight side by side in SSE2 registers, the last few
+// (the one cut by the source's edge among them) as eight too where the reads stay inside the source;
+// what is left then (or a last block alone, cheaper on its own) goes four side by side and one by one.
 template <int N>
 void blend_band(const std::uint32_t* band, int sw, long long first, long long blocks, int runtime_n, int rows,
-                std::uint32_t* colour) {
+                long long room, std::uint32_t* colour) {
     const int n = N ? N : runtime_n;
     long long k = 0;
 #if defined(__SSE2__)
@@ -382,37 +435,18 @@ void blend_band(const std::uint32_t* band, int sw, long long first, long long bl
             _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), c);
         }
     }
-    for (; k + 8 <= whole; k += 8) {
-        const std::uint32_t* b = band + k * n;
-        __m128i c0 = complement(four_blocks(b, n)), c1 = complement(four_blocks(b + 4 * n, n));
-        int i = 1;
-        // Two columns at a time where the size is known (a band has fewer rows than N): the second
-        // column's pixels kept until the first's are taken.
-        for (; N != 0 && i + 1 < n; i += 2) {
-            __m128i next0[N ? N : 1], next1[N ? N : 1];
-            for (int j = 1; j <= rows; ++j) {
-                const std::uint32_t* p = b + (long long)j * sw + i;
-                __m128i a, z;
-                pair_blocks(p, n, a, z);
-                c0 = _mm_avg_epu8(c0, complement(a));
-                next0[j - 1] = complement(z);
-                pair_blocks(p + 4 * n, n, a, z);
-                c1 = _mm_avg_epu8(c1, complement(a));
-                next1[j - 1] = complement(z);
-            }
-            for (int j = 1; j <= rows; ++j) {
-                c0 = _mm_avg_epu8(c0, next0[j - 1]);
-                c1 = _mm_avg_epu8(c1, next1[j - 1]);
-            }
-        }
-        for (; i < n; ++i)
-            for (int j = 1; j <= rows; ++j) {
-                const std::uint32_t* p = b + (long long)j * sw + i;
-                c0 = _mm_avg_epu8(c0, complement(four_blocks(p, n)));
-                c1 = _mm_avg_epu8(c1, complement(four_blocks(p + 4 * n, n)));
-            }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k), complement(c0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + k + 4), complement(c1));
+    for (; k + 8 <= whole; k += 8) blend_eight<N, false>(band + k * n, sw, n, rows, -1, -1, colour + k);
+    if (blocks - k >= 2 && (long long)rows * sw + (k + 8) * n <= room) {
+        // Two to eight blocks are left (the whole ones fewer than eight, and the one cut by the edge), and
+        // eight blocks' reads stay inside the image: the lanes past them read pixels of no block of theirs
+        // (the rest of the row, the start of the next) and are left out.
+        std::uint32_t out[8];
+        const long long left = blocks - k;
+        const long long columns = std::min<long long>(left * n, sw - (first + k) * n);
+        const int cut = columns < left * n ? int(left - 1) : -1;
+        blend_eight<N, true>(band + k * n, sw, n, rows, cut, cut >= 0 ? int(columns - cut * n - 1) : -1, out);
+        std::memcpy(colour + k, out, std::size_t(left) * 4);
+        return;
     }
     for (; k + 4 <= whole; k += 4) {
         const std::uint32_t* b = band + k * n;
@@ -451,6 +485,14 @@ void band_row(std::uint32_t* row, const std::uint32_t* colour, int runtime_n, in
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 2 + 4), _mm_unpackhi_epi32(c, c));
         }
     }
+    if (n == 3) {  // four blocks' colours in three stores
+        for (; k + 4 <= whole; k += 4) {
+            const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + k)), mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 3), _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 0, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 3 + 4), _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 2, 1, 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * 3 + 8), _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 3, 2)));
+        }
+    }
     for (; k < whole; ++k) {
         const __m128i c = _mm_set1_epi32(int(colour[k] & 0x00ffffffu));
         for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k * n + i), c);
@@ -477,7 +519,7 @@ void mosaic_bands(const Mosaic& m, int runtime_n, Rows& out) {
         const int rows = int(std::min<long long>({n, sh - by, height - top}));
         const std::uint32_t* band = m.src.pixels + (long long)by * sw + m.first * n;
         const int blend_rows = std::min(n - 1, sh - 1 - by);
-        blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.colour);
+        blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.src.pixels + (long long)sw * sh - band, m.colour);
         band_row<N>(m.row, m.colour, n, m.span);
         for (int r = 0; r < rows; ++r) std::memcpy(out.at(top + r, m.left, m.cover), m.row, std::size_t(m.cover) * 4);
     }
