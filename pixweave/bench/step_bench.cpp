@@ -2,7 +2,8 @@
 // a full-HD screen (1920 x 1080, a 484 x 640 picture), beside a reference that writes the same bytes
 // into the same screen image: memset where the step leaves the screen black, memcpy of the picture
 // where the step draws it. On the host also beside pixman's fill and copy of those same bytes. Each
-// figure is the median of nine rounds, the step's rounds taking turns with its references'.
+// time is the median of nine rounds, the step's rounds taking turns with its references', and each
+// ratio the median of the nine rounds' own ratios.
 //   pixweave_bench [milliseconds per measurement, default 150]
 #if defined(PIXWEAVE_BENCH_PIXMAN)
 #include <pixman.h>
@@ -27,10 +28,15 @@ int budget_ms = 150;
 volatile std::uint32_t sink;
 constexpr int ROUNDS = 9;
 
-// Microseconds per call of each of the calls: the median of nine rounds, each as many calls as fit in a
-// ninth of the budget of a measurement. The rounds of the calls take turns, so that what else the machine runs meanwhile
-// falls on all of them alike.
-std::vector<double> time_us(const std::vector<std::function<void()>>& calls) {
+double median_of(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Microseconds per call of each of the calls in each of nine rounds, a round as many calls as fit in a
+// ninth of the budget of a measurement. The rounds of the calls take turns, so that what else the machine
+// runs meanwhile falls on all of them alike.
+std::vector<std::vector<double>> time_us(const std::vector<std::function<void()>>& calls) {
     for (const auto& call : calls)
         for (int i = 0; i < 3; ++i) call();
     std::vector<std::vector<double>> us(calls.size(), std::vector<double>(ROUNDS));
@@ -44,12 +50,15 @@ std::vector<double> time_us(const std::vector<std::function<void()>>& calls) {
             }
             us[c][round] = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
         }
-    std::vector<double> median;
-    for (auto& u : us) {
-        std::nth_element(u.begin(), u.begin() + ROUNDS / 2, u.end());
-        median.push_back(u[ROUNDS / 2]);
-    }
-    return median;
+    return us;
+}
+
+// The median of each round's own ratio of call a to call b: a machine that slows for a while (a shared
+// one does) slows both rounds of a pair alike, where the two medians may come from rounds far apart.
+double paired_ratio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) r[i] = a[i] / b[i];
+    return median_of(r);
 }
 
 struct Image {
@@ -193,13 +202,14 @@ void run(int sw, int sh, int pw, int ph) {
     }
     cases.push_back({"mosaic, hold (copy only)", EFFECT_MOSAIC, at(20), {false, {whole(hx, hy)}}});
 
-    std::printf("\nscreen %d x %d, picture %d x %d (median of %d rounds)\n", sw, sh, pw, ph, ROUNDS);
+    std::printf("\nscreen %d x %d, picture %d x %d (medians of %d rounds; each ratio the median of the rounds' own)\n", sw, sh,
+                pw, ph, ROUNDS);
 #if defined(PIXWEAVE_BENCH_PIXMAN)
     std::printf("  %-34s %9s %9s %8s %9s %8s\n", "step", "us", "ref us", "/ ref", "pixman", "/ pixman");
 #else
     std::printf("  %-34s %9s %9s %8s\n", "step", "us", "ref us", "/ ref");
 #endif
-    double worst = 0, worst_ref = 1;
+    double worst = 0;
     for (const auto& c : cases) {
         std::vector<std::function<void()>> calls = {
             [&] {
@@ -211,16 +221,16 @@ void run(int sw, int sh, int pw, int ph) {
 #if defined(PIXWEAVE_BENCH_PIXMAN)
         calls.push_back([&] { with_pixman(screen, picture, c.writes); });
 #endif
-        const std::vector<double> t = time_us(calls);
-        const double us = t[0], ref = t[1];
-        std::printf("  %-34s %9.1f %9.1f %7.2fx", c.name, us, ref, us / ref);
+        const std::vector<std::vector<double>> t = time_us(calls);
+        const double us = median_of(t[0]), ref = median_of(t[1]), to_ref = paired_ratio(t[0], t[1]);
+        std::printf("  %-34s %9.1f %9.1f %7.2fx", c.name, us, ref, to_ref);
 #if defined(PIXWEAVE_BENCH_PIXMAN)
-        std::printf(" %9.1f %7.2fx", t[2], us / t[2]);
+        std::printf(" %9.1f %7.2fx", median_of(t[2]), paired_ratio(t[0], t[2]));
 #endif
         std::printf("\n");
-        if (us / ref > worst / worst_ref) worst = us, worst_ref = ref;
+        worst = std::max(worst, to_ref);
     }
-    std::printf("  the step farthest from its reference: %.2fx\n", worst / worst_ref);
+    std::printf("  the step farthest from its reference: %.2fx\n", worst);
 }
 
 }  // namespace
