@@ -10,7 +10,7 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
-#define PIXWEAVE_AVX2 1  // a wider darkened copy, taken only where the processor and the system have it
+#define PIXWEAVE_AVX2 1  // wider darkened copies, taken only where the processor and the system have them
 #endif
 
 namespace pixweave {
@@ -155,24 +155,52 @@ __attribute__((target("avx2"))) int darken_row_avx2(std::uint32_t* d, const std:
     return i;
 }
 
-// Asked once: the processor has AVX2 and the system keeps its registers (the compiler's check reads both).
-bool has_avx2() {
-    static const bool yes = [] {
+// The same in 512-bit registers, sixteen pixels a step, each store a whole aligned 64 bytes of the
+// destination but the first and last, which are masked to the pixels of the row.
+__attribute__((target("avx512f,avx512bw"))) void darken_row_avx512(std::uint32_t* d, const std::uint32_t* p, int w,
+                                                                    int k) {
+    const unsigned short f = static_cast<unsigned short>(darken_factor(k));
+    const __m512i factor = _mm512_set1_epi64(static_cast<long long>(0xffffull << 48 | std::uint64_t(f) << 32 |
+                                                                    std::uint64_t(f) << 16 | f));
+    const __m512i top = _mm512_set1_epi32(0x7f000000);
+    auto darken = [&](__m512i v) __attribute__((target("avx512f,avx512bw"))) {
+        const __m512i lo = _mm512_mulhi_epu16(_mm512_unpacklo_epi8(v, top), factor);
+        const __m512i hi = _mm512_mulhi_epu16(_mm512_unpackhi_epi8(v, top), factor);
+        return _mm512_subs_epu8(v, _mm512_packus_epi16(lo, hi));
+    };
+    auto first = [](int n) { return static_cast<__mmask16>((1u << n) - 1); };  // n below 16
+    int i = std::min(w, int((64 - (reinterpret_cast<std::uintptr_t>(d) & 63)) & 63) / 4);
+    if (i > 0) _mm512_mask_storeu_epi32(d, first(i), darken(_mm512_maskz_loadu_epi32(first(i), p)));
+    for (; i + 16 <= w; i += 16) _mm512_store_si512(d + i, darken(_mm512_loadu_si512(p + i)));
+    if (i < w) _mm512_mask_storeu_epi32(d + i, first(w - i), darken(_mm512_maskz_loadu_epi32(first(w - i), p + i)));
+    _mm256_zeroupper();
+}
+
+// Asked once: the widest path the processor has and the system keeps the registers of (the compiler's
+// check reads both).
+PixPath widest_there() {
+    static const PixPath widest = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return PIX_AVX512;
+        return __builtin_cpu_supports("avx2") ? PIX_AVX2 : PIX_SSE2;
     }();
-    return yes;
+    return widest;
 }
 #endif
 
-bool g_allow_avx2 = true;
+PixPath g_path = PIX_AVX512;  // as asked; taken as far as the processor has it
 
 void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     int i = 0;
 #if defined(__SSE2__)
     if (k >= 0 && k < 100) {
 #if defined(PIXWEAVE_AVX2)
-        if (g_allow_avx2 && w >= 16 && has_avx2()) i = darken_row_avx2(d, p, w, k);
+        const PixPath path = std::min(g_path, widest_there());
+        if (path == PIX_AVX512 && w >= 16) {
+            darken_row_avx512(d, p, w, k);
+            return;
+        }
+        if (path == PIX_AVX2 && w >= 16) i = darken_row_avx2(d, p, w, k);
 #endif
         const short f = darken_factor(k);
         const __m128i factor = _mm_set_epi16(-1, f, f, f, -1, f, f, f);
@@ -203,12 +231,12 @@ void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
 
 }  // namespace
 
-bool pix_allow_avx2(bool allow) {
-    g_allow_avx2 = allow;
+PixPath pix_allow_path(PixPath widest) {
+    g_path = widest;
 #if defined(PIXWEAVE_AVX2)
-    return allow && has_avx2();
+    return std::min(widest, widest_there());
 #else
-    return false;
+    return PIX_SSE2;
 #endif
 }
 

@@ -83,10 +83,12 @@ public:
     void mosaic_copy(const PixImage& src, int x, int y, int n, Around around = AROUND_KEPT);
 };
 
-// Whether the darkened copy may take AVX2 where the processor and the system have it (it may unless told
-// otherwise; the pixels are the same either way). Returns whether it takes AVX2 from now on; tests turn it
-// off to check the SSE2 path on a processor that has both.
-bool pix_allow_avx2(bool allow);
+// The widest instructions the darkened copy may take where the processor and the system have them (the
+// widest there unless told otherwise; the pixels are the same on every path). Returns the path it takes
+// from now on, which is narrower than asked where the processor lacks the wider; tests step down through
+// the paths to check each on a processor that has them all.
+enum PixPath { PIX_SSE2, PIX_AVX2, PIX_AVX512 };
+PixPath pix_allow_path(PixPath widest);
 
 // Deletes a DIB section that a PixImage owns: DeleteObject on Win32; the host build makes none.
 void delete_section(HBITMAP__* bitmap);

@@ -99,17 +99,17 @@ TEST(OrAndRect, LaysMaskThenFrameOverTheRectangleClippedToAllThreeImages) {
     }
 }
 
-// Runs a check once on each path of the darkened copy this processor has: AVX2 where it is there, then
-// SSE2 alone.
+// Runs a check once on each path of the darkened copy this processor has: AVX-512 and AVX2 where they are
+// there, then SSE2 alone.
 template <class Check>
 void on_each_darken_path(Check check) {
-    for (bool wide : {true, false}) {
-        const bool avx2 = pixweave::pix_allow_avx2(wide);
-        if (wide && !avx2) continue;
-        SCOPED_TRACE(avx2 ? "AVX2" : "SSE2");
+    const char* names[] = {"SSE2", "AVX2", "AVX-512"};
+    for (pixweave::PixPath asked : {pixweave::PIX_AVX512, pixweave::PIX_AVX2, pixweave::PIX_SSE2}) {
+        if (pixweave::pix_allow_path(asked) != asked) continue;
+        SCOPED_TRACE(names[asked]);
         check();
     }
-    pixweave::pix_allow_avx2(true);
+    pixweave::pix_allow_path(pixweave::PIX_AVX512);
 }
 
 TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
@@ -130,8 +130,9 @@ TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
 }
 
 TEST(DarkenCopy, RowsOfEveryWidthAtEveryAlignmentAreDarkenedExactlyAndNoFurther) {
-    // Widths around the vector steps (4, 8 and 16 pixels), starting at each of eight word offsets of the
-    // screen's rows, so that the first pixels before an aligned store and the last after it are all met.
+    // Widths around the vector steps (4, 8 and 16 pixels), starting at each of sixteen word offsets of the
+    // screen's rows (a 64-byte line's), so that the first pixels before an aligned store and the last
+    // after it are all met.
     Img pic(41, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 41; ++x) pic.at(x, y) = 0x5a000000u | pix_rgb(255 - 6 * x, 90 * y + x, 7 * x + 3);
@@ -141,7 +142,7 @@ TEST(DarkenCopy, RowsOfEveryWidthAtEveryAlignmentAreDarkenedExactlyAndNoFurther)
     };
     on_each_darken_path([&] {
         for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 41})
-            for (int x = 0; x < 8; ++x) {
+            for (int x = 0; x < 16; ++x) {
                 SCOPED_TRACE(testing::Message() << w << " wide at " << x);
                 Img part(w, 3);
                 part.image.copy_rect(pic.image, 0, 0, 0, 0, w, 3);
