@@ -229,6 +229,41 @@ void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     for (; i < w; ++i) d[i] = darken_pixel(p[i], k);
 }
 
+#if defined(PIXWEAVE_AVX2)
+// n words from p to d, n at least 16, the two apart: the first sixteen and the last sixteen unaligned, and
+// between them whole aligned 64-byte lines of the destination, two 32-byte stores a line. (A wider copy
+// is no faster; the C library's copy and one aligned to 16 bytes are slower.)
+__attribute__((target("avx2"))) void copy_row_avx2(std::uint32_t* d, const std::uint32_t* p, int n) {
+    auto sixteen = [](std::uint32_t* to, const std::uint32_t* from) __attribute__((target("avx2"))) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8), b);
+    };
+    sixteen(d, p);
+    int i = 16 - int((reinterpret_cast<std::uintptr_t>(d) & 63) / 4);  // d + i starts a line
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 8));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
+    }
+    if (i < n) sixteen(d + n - 16, p + n - 16);
+    _mm256_zeroupper();
+}
+#endif
+
+// n words from p to d, which do not overlap.
+void copy_row(std::uint32_t* d, const std::uint32_t* p, int n) {
+#if defined(PIXWEAVE_AVX2)
+    if (n >= 16 && std::min(g_path, widest_there()) >= PIX_AVX2) {
+        copy_row_avx2(d, p, n);
+        return;
+    }
+#endif
+    std::memcpy(d, p, std::size_t(n) * sizeof *d);
+}
+
 }  // namespace
 
 PixPath pix_allow_path(PixPath widest) {
@@ -292,8 +327,11 @@ void PixImage::copy_rect(const PixImage& src, int dx, int dy, int sx, int sy, in
         if (around == AROUND_BLACK) fill(0, 0, 0);
         return;
     }
-    each_row(*this, src, s, around, [](std::uint32_t* d, const std::uint32_t* p, int n) {
-        std::memmove(d, p, std::size_t(n) * sizeof *d);
+    const bool apart = src.pixels + (long long)src.width * src.height <= pixels ||
+                       pixels + (long long)width * height <= src.pixels;
+    each_row(*this, src, s, around, [apart](std::uint32_t* d, const std::uint32_t* p, int n) {
+        if (apart) copy_row(d, p, n);
+        else std::memmove(d, p, std::size_t(n) * sizeof *d);
     });
 }
 
@@ -549,7 +587,7 @@ void mosaic_bands(const Mosaic& m, int runtime_n, Rows& out) {
         const int blend_rows = std::min(n - 1, sh - 1 - by);
         blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.src.pixels + (long long)sw * sh - band, m.colour);
         band_row<N>(m.row, m.colour, n, m.span);
-        for (int r = 0; r < rows; ++r) std::memcpy(out.at(top + r, m.left, m.cover), m.row, std::size_t(m.cover) * 4);
+        for (int r = 0; r < rows; ++r) copy_row(out.at(top + r, m.left, m.cover), m.row, m.cover);
     }
 }
 

@@ -83,10 +83,11 @@ public:
     void mosaic_copy(const PixImage& src, int x, int y, int n, Around around = AROUND_KEPT);
 };
 
-// The widest instructions the darkened copy may take where the processor and the system have them (the
-// widest there unless told otherwise; the pixels are the same on every path). Returns the path it takes
-// from now on, which is narrower than asked where the processor lacks the wider; tests step down through
-// the paths to check each on a processor that has them all.
+// The widest instructions the copies (plain and darkened) may take where the processor and the system
+// have them (the widest there unless told otherwise; the pixels are the same on every path). Returns the
+// path the darkened copy takes from now on, which is narrower than asked where the processor lacks the
+// wider (the plain copy takes AVX2 on both wider paths); tests step down through the paths to check each
+// on a processor that has them all.
 enum PixPath { PIX_SSE2, PIX_AVX2, PIX_AVX512 };
 PixPath pix_allow_path(PixPath widest);
 

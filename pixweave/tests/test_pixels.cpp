@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "pix_test_util.h"
@@ -99,8 +100,8 @@ TEST(OrAndRect, LaysMaskThenFrameOverTheRectangleClippedToAllThreeImages) {
     }
 }
 
-// Runs a check once on each path of the darkened copy this processor has: AVX-512 and AVX2 where they are
-// there, then SSE2 alone.
+// Runs a check once on each path of the copies this processor has: AVX-512 and AVX2 where they are there,
+// then SSE2 alone.
 template <class Check>
 void on_each_darken_path(Check check) {
     const char* names[] = {"SSE2", "AVX2", "AVX-512"};
@@ -129,10 +130,10 @@ TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
     });
 }
 
-TEST(DarkenCopy, RowsOfEveryWidthAtEveryAlignmentAreDarkenedExactlyAndNoFurther) {
+TEST(Copies, RowsOfEveryWidthAtEveryAlignmentAreCopiedOrDarkenedExactlyAndNoFurther) {
     // Widths around the vector steps (4, 8 and 16 pixels), starting at each of sixteen word offsets of the
     // screen's rows (a 64-byte line's), so that the first pixels before an aligned store and the last
-    // after it are all met.
+    // after it are all met, for the plain copy and the darkened one.
     Img pic(41, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 41; ++x) pic.at(x, y) = 0x5a000000u | pix_rgb(255 - 6 * x, 90 * y + x, 7 * x + 3);
@@ -140,16 +141,27 @@ TEST(DarkenCopy, RowsOfEveryWidthAtEveryAlignmentAreDarkenedExactlyAndNoFurther)
         auto d = [](int c) { return std::uint32_t(c - c * 37 / 100); };
         return d(p & 0xff) | d((p >> 8) & 0xff) << 8 | d((p >> 16) & 0xff) << 16;
     };
+    const struct {
+        const char* what;
+        std::function<void(Img& screen, const Img& part, int x)> draw;
+        std::function<std::uint32_t(std::uint32_t)> want;
+    } ops[] = {
+        {"copy", [](Img& s, const Img& part, int x) { s.image.copy(part.image, x, 1); },
+         [](std::uint32_t p) { return p; }},
+        {"darkened copy", [](Img& s, const Img& part, int x) { s.image.darken_copy(part.image, x, 1, 37); }, dark},
+    };
     on_each_darken_path([&] {
-        for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 41})
-            for (int x = 0; x < 16; ++x) {
-                SCOPED_TRACE(testing::Message() << w << " wide at " << x);
-                Img part(w, 3);
-                part.image.copy_rect(pic.image, 0, 0, 0, 0, w, 3);
-                Img s(56, 5, BG);
-                s.image.darken_copy(part.image, x, 1, 37);
-                ASSERT_TRUE(shows(s, x, 1, w, 3, BG, [&](int i, int j) { return dark(pic.at(i, j)); }));
-            }
+        for (const auto& op : ops)
+            for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 41})
+                for (int x = 0; x < 16; ++x) {
+                    SCOPED_TRACE(testing::Message() << op.what << ", " << w << " wide at " << x);
+                    Img part(w, 3);
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < w; ++i) part.at(i, j) = pic.at(i, j);
+                    Img s(56, 5, BG);
+                    op.draw(s, part, x);
+                    ASSERT_TRUE(shows(s, x, 1, w, 3, BG, [&](int i, int j) { return op.want(pic.at(i, j)); }));
+                }
     });
 }
 
