@@ -587,7 +587,7 @@ void mosaic_bands(const Mosaic& m, int runtime_n, Rows& out) {
         const int blend_rows = std::min(n - 1, sh - 1 - by);
         blend_band<N>(band, sw, m.first, blocks, n, blend_rows, m.src.pixels + (long long)sw * sh - band, m.colour);
         band_row<N>(m.row, m.colour, n, m.span);
-        for (int r = 0; r < rows; ++r) copy_row(out.at(top + r, m.left, m.cover), m.row, m.cover);
+        for (int r = 0; r < rows; ++r) std::memcpy(out.at(top + r, m.left, m.cover), m.row, std::size_t(m.cover) * 4);
     }
 }
 
