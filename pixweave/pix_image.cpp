@@ -10,7 +10,7 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
-#define PIXWEAVE_AVX2 1  // wider darkened copies, taken only where the processor and the system have them
+#define PIXWEAVE_AVX2 1  // wider copies, taken only where the processor and the system have them
 #endif
 
 namespace pixweave {
@@ -190,12 +190,21 @@ PixPath widest_there() {
 
 PixPath g_path = PIX_AVX512;  // as asked; taken as far as the processor has it
 
+// The path the copies take: the one asked for, or the widest the processor has if that is narrower.
+PixPath path_taken() {
+#if defined(PIXWEAVE_AVX2)
+    return std::min(g_path, widest_there());
+#else
+    return PIX_SSE2;
+#endif
+}
+
 void darken_row(std::uint32_t* d, const std::uint32_t* p, int w, int k) {
     int i = 0;
 #if defined(__SSE2__)
     if (k >= 0 && k < 100) {
 #if defined(PIXWEAVE_AVX2)
-        const PixPath path = std::min(g_path, widest_there());
+        const PixPath path = path_taken();
         if (path == PIX_AVX512 && w >= 16) {
             darken_row_avx512(d, p, w, k);
             return;
@@ -256,7 +265,7 @@ __attribute__((target("avx2"))) void copy_row_avx2(std::uint32_t* d, const std::
 // n words from p to d, which do not overlap.
 void copy_row(std::uint32_t* d, const std::uint32_t* p, int n) {
 #if defined(PIXWEAVE_AVX2)
-    if (n >= 16 && std::min(g_path, widest_there()) >= PIX_AVX2) {
+    if (n >= 16 && path_taken() >= PIX_AVX2) {
         copy_row_avx2(d, p, n);
         return;
     }
@@ -268,11 +277,7 @@ void copy_row(std::uint32_t* d, const std::uint32_t* p, int n) {
 
 PixPath pix_allow_path(PixPath widest) {
     g_path = widest;
-#if defined(PIXWEAVE_AVX2)
-    return std::min(widest, widest_there());
-#else
-    return PIX_SSE2;
-#endif
+    return path_taken();
 }
 
 void PixImage::fill(int blue, int green, int red) {

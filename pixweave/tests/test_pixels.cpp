@@ -103,7 +103,7 @@ TEST(OrAndRect, LaysMaskThenFrameOverTheRectangleClippedToAllThreeImages) {
 // Runs a check once on each path of the copies this processor has: AVX-512 and AVX2 where they are there,
 // then SSE2 alone.
 template <class Check>
-void on_each_darken_path(Check check) {
+void on_each_path(Check check) {
     const char* names[] = {"SSE2", "AVX2", "AVX-512"};
     for (pixweave::PixPath asked : {pixweave::PIX_AVX512, pixweave::PIX_AVX2, pixweave::PIX_SSE2}) {
         if (pixweave::pix_allow_path(asked) != asked) continue;
@@ -117,7 +117,7 @@ TEST(DarkenCopy, TakesKPercentOffEveryChannelTruncating) {
     // Every channel value in every position, with the top byte set to show that it is cleared.
     Img pic(256, 1);
     for (int c = 0; c < 256; ++c) pic.at(c, 0) = 0xff000000u | pix_rgb(c, 255 - c, (c * 7) & 255);
-    on_each_darken_path([&] {
+    on_each_path([&] {
         for (int k = 0; k <= 100; ++k) {
             Img s(256, 1, BG);
             s.image.darken_copy(pic.image, 0, 0, k);
@@ -150,7 +150,7 @@ TEST(Copies, RowsOfEveryWidthAtEveryAlignmentAreCopiedOrDarkenedExactlyAndNoFurt
          [](std::uint32_t p) { return p; }},
         {"darkened copy", [](Img& s, const Img& part, int x) { s.image.darken_copy(part.image, x, 1, 37); }, dark},
     };
-    on_each_darken_path([&] {
+    on_each_path([&] {
         for (const auto& op : ops)
             for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 41})
                 for (int x = 0; x < 16; ++x) {
