@@ -41,6 +41,21 @@ int program_index(const std::u16string& name);
 bool is_program_file(int program, const std::u16string& file);
 std::u16string default_file(int program);  // "<name>.exe"
 
+// ---- geometry ---------------------------------------------------------------------------------------
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+struct Size {
+    int width, height;
+};
+
+struct Monitor {
+    Rect area, work;
+};
+
 // ---- window states ----------------------------------------------------------------------------------
 
 struct WindowState {
@@ -77,9 +92,39 @@ struct ProgramSettings {
     WindowState state;
 };
 
-struct Settings {
-    std::array<ProgramSettings, PROGRAM_COUNT> programs;
+// A further file of a program that the user runs beside the program's own (hourhand3.exe beside
+// hourhand.exe): a row of its own, kept, restored and ended on its own.
+struct CopySettings {
+    int program = -1;
+    ProgramSettings settings;  // its file is the copy's name
 };
+
+struct Settings {
+    std::array<ProgramSettings, PROGRAM_COUNT> programs;  // each program's own row
+    std::vector<CopySettings> copies;                     // the further files, at most COPY_LIMIT
+    std::vector<Monitor> monitors;                        // what the places were saved on (empty: not known)
+};
+
+// ---- rows: each program's own row, then its copies ------------------------------------------------------
+// Row r < PROGRAM_COUNT is program r's own; row PROGRAM_COUNT + k is copy k.
+
+int row_count(const Settings& s);
+int program_of_row(const Settings& s, int row);
+ProgramSettings& row_settings(Settings& s, int row);
+const ProgramSettings& row_settings(const Settings& s, int row);
+// Whether two file names are the same file (ASCII letters without regard to case, as the file system).
+bool same_file(const std::u16string& a, const std::u16string& b);
+// The row whose file this is, or -1.
+int row_of_file(const Settings& s, int program, const std::u16string& file);
+// The row a file of the program that runs now belongs to: its own, or a new one. The program's own row
+// takes a new file while it is neither kept nor running (running: whether a row runs now); otherwise the
+// file gets a copy row of its own, kept from its first run. -1 when the file is no file of the program or
+// the copies are COPY_LIMIT already.
+int row_for_running_file(Settings& s, int program, const std::u16string& file, const std::vector<bool>& running);
+// A copy's row goes (the rows after it move up by one); a program's own row stays.
+void remove_row(Settings& s, int row);
+// The rows in the order they are shown: each program's own, then its copies.
+std::vector<int> shown_order(const Settings& s);
 
 // Every program kept, none placed: the first run.
 Settings default_settings();
@@ -95,7 +140,7 @@ struct ReadReport {
 };
 
 // Coordinates outside this range are no place on any screen.
-enum { COORDINATE_LIMIT = 30000, LINE_LIMIT = 1024 };
+enum { COORDINATE_LIMIT = 30000, LINE_LIMIT = 1024, COPY_LIMIT = 32, MONITOR_LIMIT = 16 };
 
 // Reads the file's bytes (UTF-16 with or without a byte-order mark, or 8-bit text); what cannot be read
 // keeps its default, and each line is read on its own, so one damaged line loses nothing else.
@@ -105,31 +150,70 @@ std::string write_settings(const Settings& settings);
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
-struct Size {
-    int width, height;
-};
 
 std::int64_t overlap_area(const Rect& a, const Rect& b);
 // The part of rects[i] that no other rect covers, in pixels.
 std::int64_t uncovered_area(const std::vector<Rect>& rects, size_t i);
 
-// Places windows of these sizes inside the work area: none covering another where they fit; where they
-// do not, overlapping as little as it can while every window keeps a part no other covers.
-std::vector<Rect> lay_out(const std::vector<Size>& sizes, const Rect& work);
+// Places windows of these sizes inside the work area among the obstacles (rects that stay where they
+// are and count as windows): none covering another where they fit; where they do not, overlapping as
+// little as it can while every window keeps a part no other covers.
+std::vector<Rect> lay_out(const std::vector<Size>& sizes, const Rect& work, const std::vector<Rect>& obstacles = {});
 
-struct Monitor {
-    Rect area, work;
-};
 
 // A place is on a monitor when at least a 32 x 32 piece of the window (or the whole of a smaller
 // window) shows there. One that is on none moves into the work area of the nearest monitor.
 bool is_on_a_monitor(const Rect& place, const std::vector<Monitor>& monitors);
 Rect bring_onto_monitors(const Rect& place, const std::vector<Monitor>& monitors);
+
+// Today's monitors are those the places were saved on (the same areas and work areas, in any order).
+bool same_monitors(const std::vector<Monitor>& saved_on, const std::vector<Monitor>& now);
+struct Wanted {
+    Rect place;          // where it was left; its size is the window's size
+    bool placed = true;  // false: no place could be read, only the size counts
+};
+// Where each window goes back (same order, same sizes), given the monitors its place was saved on (empty:
+// not known, taken as today's), today's monitors, and fixed rects that count as windows but never move.
+// On other monitors than the saved ones, a window stays only where it still lies whole inside a work
+// area; on the same ones, wherever it is on a monitor. One that does not stay comes whole into the work
+// area of the nearest monitor, where it covers least of the others, nearest its place brought inside.
+// The windows with no place are then laid out among all the others on the primary monitor's work area
+// (the one holding (0, 0), else the first). With no monitors, the places come back unchanged.
+std::vector<Rect> restore_places(const std::vector<Wanted>& windows, const std::vector<Monitor>& saved_on,
+                                 const std::vector<Monitor>& now, const std::vector<Rect>& obstacles = {});
+
+// ---- the watch ----------------------------------------------------------------------------------------
+
+// What is done with a window of a row that is found running.
+enum class Take {
+    Watch,    // not kept: only shown in its row
+    Restore,  // put back as it was left
+    Adopt,    // kept where and as it stands now
+};
+// A process that began at most RECENT_MS before the keeper (or after it) is one the keeper's own start
+// belongs with (the Startup folder, a hand start a moment earlier): it is put back as it was left.
+enum { RECENT_MS = 10000 };
+// kept: the row is kept; started_here: the keeper started this process; just_ticked: the user ticked
+// "keep" for a program already running; began_before_keeper_ms: how long before the keeper's start the
+// process began (negative: after it).
+Take take_found(bool kept, bool started_here, bool just_ticked, std::int64_t began_before_keeper_ms);
+
+// A kept program that ends without the user's word (a non-zero exit code: a crash, an ended task) is
+// started again after 1, 5 and 25 s; a fourth such end within a minute of the first leaves it stopped.
+class Restarts {
+public:
+    enum { SERIES_MS = 60000, TRIES = 3 };
+    // A non-zero exit now: the wait before the next start, or -1 when it is to stay stopped.
+    std::int64_t failed(std::int64_t now_ms);
+    void reset() { *this = Restarts(); }  // the user starts it: a new series
+    bool stopped() const { return stopped_; }
+    int failures() const { return count_; }
+
+private:
+    int count_ = 0;
+    std::int64_t first_ = 0;
+    bool stopped_ = false;
+};
 
 // ---- saving --------------------------------------------------------------------------------------------
 

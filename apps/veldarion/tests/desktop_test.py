@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The keeper's whole-desktop tests on a display of their own.
 
-    desktop_test.py WIN32_BUILD_DIR TEST_PROGRAM.exe [gtest arguments...]
+    desktop_test.py [--screen WxH] WIN32_BUILD_DIR TEST_PROGRAM.exe [gtest arguments...]
 
 A Wine session keeps the display it started on, and the suite's tests run on a 1024x768 one: this
-starts a private 1920x1080x24 Xvfb on a free display number and a prefix of its own
-(<build>/wine/keeper-prefix), runs the test program there through tools/wine-run, and ends that
+starts a private Xvfb (1920x1080x24 unless --screen says otherwise) on a free display number and a
+prefix of its own for that size (<build>/wine/keeper-prefix-WxH), runs the test program there through tools/wine-run, and ends that
 prefix's wineserver and the display afterwards, whatever happened.
 """
 import os
@@ -25,11 +25,15 @@ def free_display():
 
 
 def main():
-    build, program, rest = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    args = sys.argv[1:]
+    screen = "1920x1080"
+    if args[:1] == ["--screen"]:
+        screen, args = args[1], args[2:]
+    build, program, rest = os.path.abspath(args[0]), args[1], args[2:]
     n = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    prefix = os.path.join(build, "wine", "keeper-prefix")
+    prefix = os.path.join(build, "wine", "keeper-prefix" + ("" if screen == "1920x1080" else "-" + screen))
     env = dict(os.environ, DISPLAY=f":{n}", VELDARION_BUILD=build, VELDARION_WINEPREFIX=prefix,
                LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
     try:

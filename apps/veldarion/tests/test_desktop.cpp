@@ -2,7 +2,10 @@
 // thirteen programs as processes, started, arranged, changed by hand and brought back as they were left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <map>
 
 #include "common/tests/tray_probe.h"
 #include "keeper_checks.h"
@@ -64,6 +67,34 @@ std::string describe(const keeper::Settings& s) {
 }
 
 keeper::Settings saved(const std::wstring& appdata) { return keeper::read_settings(read_file(settings_file(appdata))); }
+
+// The thirteen windows' sizes on this display, the games with their frames.
+std::vector<keeper::Size> framed_sizes() {
+    std::vector<keeper::Size> out;
+    for (const keeper::ProgramInfo& p : keeper::PROGRAMS) {
+        keeper::Size s = {p.width, p.height};
+        if (p.kind == keeper::Kind::PositionOnly && std::string(p.name) != "dropstack") s.width += 8, s.height += 34;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// A settings file with every program kept at these places, saved on these monitors.
+std::string kept_at(const std::vector<keeper::Rect>& places, const std::vector<keeper::Monitor>& monitors) {
+    keeper::Settings s = keeper::default_settings();
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+        s.programs[i].placed = true;
+        s.programs[i].state.x = places[i].left;
+        s.programs[i].state.y = places[i].top;
+    }
+    s.monitors = monitors;
+    return keeper::write_settings(s);
+}
+
+std::int64_t median(std::vector<std::int64_t> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 }  // namespace
 
@@ -224,5 +255,188 @@ TEST(Desktop, ASignOutKeepsEverythingThatWasRunning) {
     KeeperProcess again(folder);
     EXPECT_TRUE(testkit::wait_for(all_at_their_places, 30000)) << "the next sign-in did not bring them back";
     EXPECT_EQ(again.exit(), 0u);
+    end_programs(folder);
+}
+
+// Each window is in its place moments after it shows, and the whole desktop soon after the keeper starts.
+TEST(Desktop, EachWindowIsPutBackAsItAppears) {
+    std::wstring folder = desk_folder(L"restore-time", all_program_files());
+    std::wstring appdata = use_settings_folder(L"restore-time-appdata");
+    // Places of their own: the first run's layout, mirrored (no program opens at any of them).
+    std::vector<keeper::Rect> places = keeper::lay_out(framed_sizes(), {0, 0, 1920, 1040});
+    for (keeper::Rect& r : places) {
+        const int w = r.width();
+        r.left = 1920 - r.right, r.right = r.left + w;
+    }
+    std::vector<std::int64_t> wholes, lags;
+    for (int run = 0; run < 3; ++run) {
+        write_file(settings_file(appdata), kept_at(places, {}));
+        std::vector<DWORD> shown(keeper::PROGRAM_COUNT, 0), placed(keeper::PROGRAM_COUNT, 0);
+        const DWORD t0 = GetTickCount();
+        KeeperProcess keeper(folder);
+        ASSERT_NE(keeper.window, nullptr);
+        bool all = testkit::wait_for([&] {
+            const DWORD now = GetTickCount();
+            int done = 0;
+            for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+                HWND w = program_window(i, folder);
+                if (!w) continue;
+                if (!shown[i] && IsWindowVisible(w)) shown[i] = now;
+                RECT r = rect_of(w);
+                if (!placed[i] && r.left == places[i].left && r.top == places[i].top) placed[i] = now;
+                done += shown[i] && placed[i];
+            }
+            return done == keeper::PROGRAM_COUNT;
+        }, 30000);
+        if (!all) {
+            for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+                HWND w = program_window(i, folder);
+                RECT r = w ? rect_of(w) : RECT{-1, -1, -1, -1};
+                std::printf("  %s shown %d placed %d at %ld,%ld (%ldx%ld) wanted %d,%d\n", keeper::PROGRAMS[i].name, shown[i] != 0,
+                            placed[i] != 0, r.left, r.top, r.right - r.left, r.bottom - r.top, places[i].left, places[i].top);
+            }
+        }
+        ASSERT_TRUE(all) << "not every window was put back";
+        DWORD last = 0;
+        for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+            const std::int64_t lag = std::max<std::int64_t>(0, std::int64_t(placed[i]) - std::int64_t(shown[i]));
+            lags.push_back(lag);
+            EXPECT_LE(lag, 300) << keeper::PROGRAMS[i].name << " stood where it opened for " << lag << " ms";
+            last = std::max(last, placed[i]);
+        }
+        wholes.push_back(last - t0);
+        EXPECT_EQ(keeper.exit(), 0u);
+        end_programs(folder);
+    }
+    std::printf("[ measured ] the restore: the whole desktop in place %lld, %lld, %lld ms after the keeper's start (median %lld);"
+                " a window in its place at most %lld ms after it showed (median %lld)\n",
+                (long long)wholes[0], (long long)wholes[1], (long long)wholes[2], (long long)median(wholes),
+                (long long)*std::max_element(lags.begin(), lags.end()), (long long)median(lags));
+    EXPECT_LE(median(wholes), 1500);
+}
+
+// hourhand.exe beside hourhand2.exe and hourhand3.exe, litdigits.exe beside litdigits3.exe: a row each, each kept
+// and brought back on its own.
+TEST(Desktop, EveryCopyOfAClockHasItsRowAndComesBack) {
+    std::wstring folder = desk_folder(L"copies", {L"hourhand.exe", L"litdigits.exe"});
+    for (const wchar_t* copy : {L"hourhand2.exe", L"hourhand3.exe"})
+        CopyFileW((folder + L"\\hourhand.exe").c_str(), (folder + L"\\" + copy).c_str(), FALSE);
+    CopyFileW((folder + L"\\litdigits.exe").c_str(), (folder + L"\\litdigits3.exe").c_str(), FALSE);
+    std::wstring appdata = use_settings_folder(L"copies-appdata");
+    keeper::Settings s = keeper::default_settings();
+    for (auto& p : s.programs) p.kept = false;
+    const int hour = index_of("hourhand"), lit = index_of("litdigits");
+    s.programs[hour].kept = s.programs[lit].kept = true;
+    write_file(settings_file(appdata), keeper::write_settings(s));
+    auto keeper = std::make_unique<KeeperProcess>(folder);
+    ASSERT_NE(keeper->window, nullptr);
+    ASSERT_TRUE(testkit::wait_for([&] { return windows_of(L"VELDARION Analog Clock", folder).size() == 1 &&
+                                               windows_of(L"VELDARION Digital Clock", folder).size() == 1; }, 20000));
+    // The user starts the copies by hand; the keeper gives each a row, kept.
+    std::vector<std::unique_ptr<Started>> copies;
+    for (const wchar_t* copy : {L"hourhand2.exe", L"hourhand3.exe", L"litdigits3.exe"}) copies.push_back(std::make_unique<Started>(folder + L"\\" + copy));
+    ASSERT_TRUE(testkit::wait_for([&] { return windows_of(L"VELDARION Analog Clock", folder).size() == 3 &&
+                                               windows_of(L"VELDARION Digital Clock", folder).size() == 2; }, 20000));
+    ASSERT_TRUE(testkit::wait_for([&] { return GetDlgItem(keeper->window, IDC_KEEP + keeper::PROGRAM_COUNT + 2) != nullptr; }, 10000))
+        << "no row for each copy";
+    for (int r = keeper::PROGRAM_COUNT; r < keeper::PROGRAM_COUNT + 3; ++r)
+        EXPECT_TRUE(testkit::wait_for([&] { return checked(keeper->window, IDC_KEEP + r) && checked(keeper->window, IDC_RUNNING + r); }, 5000)) << r;
+    // Each moved to a place of its own.
+    std::map<std::wstring, POINT> where;
+    int x = 100;
+    for (const wchar_t* cls : {L"VELDARION Analog Clock", L"VELDARION Digital Clock"})
+        for (HWND w : windows_of(cls, folder)) {
+            SetWindowPos(w, nullptr, x, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            where[file_of(w)] = {x, 600};
+            x += 340;
+        }
+    ASSERT_EQ(where.size(), 5u);
+    ASSERT_TRUE(testkit::wait_for([&] {
+        keeper::Settings now = saved(appdata);
+        if (now.copies.size() != 3) return false;
+        for (const auto& c : now.copies)
+            if (!c.settings.kept || where[std::wstring(c.settings.file.begin(), c.settings.file.end())].x != c.settings.state.x) return false;
+        return now.programs[hour].state.x == where[L"hourhand.exe"].x;
+    }, 15000)) << "the copies' places were not saved";
+    // Signed out: the keeper goes, then every program; at the next sign-in all five come back at their places.
+    EXPECT_EQ(keeper->exit(), 0u);
+    keeper.reset();
+    end_programs(folder);
+    copies.clear();
+    KeeperProcess again(folder);
+    ASSERT_NE(again.window, nullptr);
+    bool back = testkit::wait_for([&] {
+        int n = 0;
+        for (const wchar_t* cls : {L"VELDARION Analog Clock", L"VELDARION Digital Clock"})
+            for (HWND w : windows_of(cls, folder)) {
+                RECT r = rect_of(w);
+                auto it = where.find(file_of(w));
+                n += it != where.end() && r.left == it->second.x && r.top == it->second.y;
+            }
+        return n == 5;
+    }, 30000);
+    EXPECT_TRUE(back) << "not all five came back at their places";
+    // A copy unkept and ended: its row goes.
+    HWND h3 = nullptr;
+    for (HWND w : windows_of(L"VELDARION Analog Clock", folder))
+        if (file_of(w) == L"hourhand3.exe") h3 = w;
+    ASSERT_NE(h3, nullptr);
+    const int rows_before = [&] { int n = 0; while (GetDlgItem(again.window, IDC_KEEP + n)) ++n; return n; }();
+    EXPECT_EQ(rows_before, keeper::PROGRAM_COUNT + 3);
+    int h3_row = -1;
+    for (int r = keeper::PROGRAM_COUNT; r < rows_before; ++r) {
+        keeper::Settings now = saved(appdata);
+        if (now.copies[r - keeper::PROGRAM_COUNT].settings.file == u"hourhand3.exe") h3_row = r;
+    }
+    ASSERT_GE(h3_row, 0);
+    click_box(again.window, IDC_KEEP + h3_row);
+    PostMessageW(h3, WM_COMMAND, keeper::PROGRAMS[hour].exit_command, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return GetDlgItem(again.window, IDC_KEEP + keeper::PROGRAM_COUNT + 2) == nullptr; }, 10000))
+        << "the row of an unkept, ended copy stayed";
+    EXPECT_TRUE(testkit::wait_for([&] { return saved(appdata).copies.size() == 2; }, 10000));
+    EXPECT_EQ(again.exit(), 0u);
+    end_programs(folder);
+}
+
+// Places left on 1920x1080 opened on 1366x768: every window wholly on the screen, none wholly under another.
+TEST(SmallScreen, AFullHdDesktopComesWhollyOntoASmallerScreen) {
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_EQ(W, 1366);
+    ASSERT_EQ(H, 768);
+    std::wstring folder = desk_folder(L"small", all_program_files());
+    std::wstring appdata = use_settings_folder(L"small-appdata");
+    std::vector<keeper::Rect> places = keeper::lay_out(framed_sizes(), {0, 0, 1920, 1040});
+    write_file(settings_file(appdata), kept_at(places, {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}}));
+    KeeperProcess keeper(folder);
+    ASSERT_NE(keeper.window, nullptr);
+    std::vector<HWND> windows;
+    auto all_on_screen = [&] {
+        windows.clear();
+        for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
+            HWND w = program_window(i, folder);
+            if (!w || !IsWindowVisible(w)) return false;
+            RECT r = rect_of(w);
+            if (r.left < 0 || r.top < 0 || r.right > W || r.bottom > H) return false;
+            windows.push_back(w);
+        }
+        return true;
+    };
+    EXPECT_TRUE(testkit::wait_for(all_on_screen, 30000)) << "not every window wholly on the screen";
+    testkit::pump(1500);  // the keeper has settled
+    std::vector<keeper::Rect> now;
+    for (HWND w : windows) {
+        RECT r = rect_of(w);
+        now.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_GT(keeper::uncovered_area(now, i), 0) << keeper::PROGRAMS[i].name << " wholly under others";
+    testkit::Canvas* shot = testkit::capture_screen({0, 0, W, H});
+    shot->save_bmp(testkit::screenshot_path("veldarion-small-screen"));
+    delete shot;
+    // Saved anew on today's screen.
+    EXPECT_TRUE(testkit::wait_for([&] {
+        keeper::Settings s = saved(appdata);
+        return s.monitors.size() == 1 && s.monitors[0].area.right == W;
+    }, 15000));
+    EXPECT_EQ(keeper.exit(), 0u);
     end_programs(folder);
 }

@@ -460,3 +460,159 @@ TEST(Saving, AChangeIsAnyFieldThatDiffers) {
     b = a, b.y = -8;
     EXPECT_TRUE(a != b);
 }
+
+// ---- copies as rows ----------------------------------------------------------------------------------
+
+TEST(Rows, EachFileThatRunsHasARowOfItsOwn) {
+    Settings s = default_settings();
+    const int hour = index_of("hourhand"), lit = index_of("litdigits");
+    std::vector<bool> running(PROGRAM_COUNT, false);
+    running[hour] = running[lit] = true;
+    // The program's own file is its own row, whatever the case of its letters.
+    EXPECT_EQ(row_for_running_file(s, hour, u"HourHand.exe", running), hour);
+    // Further files of a running, kept program: a row each, kept, in the order they came; the same file again
+    // is the same row.
+    const int h2 = row_for_running_file(s, hour, u"hourhand2.exe", running);
+    const int h3 = row_for_running_file(s, hour, u"hourhand3.exe", running);
+    const int l3 = row_for_running_file(s, lit, u"litdigits3.exe", running);
+    EXPECT_EQ(h2, PROGRAM_COUNT);
+    EXPECT_EQ(h3, PROGRAM_COUNT + 1);
+    EXPECT_EQ(l3, PROGRAM_COUNT + 2);
+    EXPECT_EQ(row_for_running_file(s, hour, u"HOURHAND3.EXE", running), h3);
+    EXPECT_TRUE(row_settings(s, h3).kept);
+    EXPECT_EQ(program_of_row(s, l3), lit);
+    // Shown under their program.
+    std::vector<int> order = shown_order(s);
+    ASSERT_EQ(order.size(), size_t(PROGRAM_COUNT + 3));
+    EXPECT_EQ(order[hour], hour);
+    EXPECT_EQ(order[hour + 1], h2);
+    EXPECT_EQ(order[hour + 2], h3);
+    EXPECT_EQ(order[hour + 3], lit);
+    EXPECT_EQ(order[hour + 4], l3);
+    // A program's own row that is neither kept nor running takes a new file (the brass clock instead of the
+    // plain one); one that is kept, or running, does not.
+    const int cup = index_of("cupwait");
+    s.programs[cup].kept = false;
+    EXPECT_EQ(row_for_running_file(s, cup, u"cupwait-tea.exe", running), cup);
+    EXPECT_TRUE(s.programs[cup].file == u"cupwait-tea.exe");
+    EXPECT_FALSE(s.programs[cup].kept);
+    // Not a file of the program; no more copies than the limit.
+    EXPECT_EQ(row_for_running_file(s, hour, u"litdigits4.exe", running), -1);
+    for (int k = 0; row_count(s) < PROGRAM_COUNT + COPY_LIMIT; ++k)
+        ASSERT_GE(row_for_running_file(s, lit, u"litdigits-" + std::u16string(1, char16_t(u'a' + k % 26)) +
+                                                   std::u16string(1, char16_t(u'a' + k / 26)) + u".exe", running), 0);
+    EXPECT_EQ(row_for_running_file(s, lit, u"litdigits-last.exe", running), -1);
+    // A copy's row goes; the program's own rows stay.
+    const int before = row_count(s);
+    remove_row(s, h2);
+    remove_row(s, hour);
+    EXPECT_EQ(row_count(s), before - 1);
+    EXPECT_EQ(row_of_file(s, hour, u"hourhand3.exe"), PROGRAM_COUNT);
+}
+
+TEST(Rows, CopiesAndMonitorsSurviveTheFileAndTodaysFileReadsAsItStands) {
+    Settings s = unusual_settings();
+    CopySettings c;
+    c.program = index_of("hourhand");
+    c.settings.file = u"hourhand3.exe";
+    c.settings.kept = true;
+    c.settings.placed = true;
+    c.settings.state.x = 1610, c.settings.state.y = -40;
+    c.settings.state.topmost = true;
+    s.copies.push_back(c);
+    c.program = index_of("litdigits");
+    c.settings = ProgramSettings();
+    c.settings.file = u"litdigits.exe";  // the program's own file is held by its row as "LitDigits3.EXE"
+    c.settings.kept = false;
+    c.settings.state.in_tray = true;
+    s.copies.push_back(c);
+    s.monitors = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{-1280, 56, 0, 1080}, {-1280, 56, 0, 1080}}};
+    ReadReport r;
+    Settings back = read_settings(write_settings(s), &r);
+    EXPECT_TRUE(r.sound()) << r.bad_lines << " bad lines, the first " << r.first_bad_line;
+    expect_same(s, back);
+    ASSERT_EQ(back.copies.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const ProgramSettings &a = s.copies[k].settings, &b = back.copies[k].settings;
+        EXPECT_EQ(back.copies[k].program, s.copies[k].program);
+        EXPECT_TRUE(a.file == b.file);
+        EXPECT_EQ(a.kept, b.kept);
+        EXPECT_EQ(a.placed, b.placed);
+        EXPECT_TRUE(a.state == b.state || !a.placed);
+        EXPECT_EQ(a.state.in_tray, b.state.in_tray);
+    }
+    ASSERT_EQ(back.monitors.size(), 2u);
+    EXPECT_EQ(back.monitors[1].area.left, -1280);
+    EXPECT_EQ(back.monitors[1].work.top, 56);
+    EXPECT_EQ(back.monitors[0].work.bottom, 1040);
+
+    // A file as the keeper wrote it before copies: one row a program, no monitors, nothing unread.
+    const std::u16string old = u"[keeper]\r\nversion=1\r\n\r\n[hourhand]\r\nkept=1\r\nfile=hourhand2.exe\r\nx=10\r\ny=20\r\n";
+    Settings o = read_settings(utf16le(old), &r);
+    EXPECT_EQ(r.bad_lines, 0);
+    EXPECT_TRUE(o.copies.empty());
+    EXPECT_TRUE(o.monitors.empty());
+    EXPECT_TRUE(o.programs[index_of("hourhand")].file == u"hourhand2.exe");
+
+    // Copies that cannot be rows: another program's file, the program's own file again, one twice, a file
+    // key inside a copy, a monitor with no area; each a bad line, the rest read.
+    const std::u16string odd = u"[hourhand]\r\nfile=hourhand2.exe\r\n[hourhand2.exe]\r\nkept=1\r\n[hourhand3.exe]\r\nx=5\r\ny=6\r\n"
+                               u"[HOURHAND3.EXE]\r\n[hourhand4.exe]\r\nfile=hourhand5.exe\r\n[notepad.exe]\r\n[keeper]\r\n"
+                               u"monitor=0,0,0,0,0,0,0,0\r\nmonitor=0,0,800,600,0,0,800,570\r\nmonitor=1,2,3\r\n";
+    Settings d = read_settings(utf16le(odd), &r);
+    ASSERT_EQ(d.copies.size(), 2u);  // hourhand3.exe and hourhand4.exe
+    EXPECT_TRUE(d.copies[0].settings.file == u"hourhand3.exe");
+    EXPECT_TRUE(d.copies[0].settings.placed);
+    EXPECT_EQ(d.copies[0].settings.state.y, 6);
+    EXPECT_TRUE(d.copies[1].settings.file == u"hourhand4.exe");
+    ASSERT_EQ(d.monitors.size(), 1u);
+    EXPECT_EQ(d.monitors[0].work.bottom, 570);
+    // [HOURHAND3.EXE] twice, file= in a copy, [notepad.exe] and two monitors; [hourhand2.exe] is the file of
+    // the program's own row, which is that row and no copy.
+    EXPECT_EQ(r.bad_lines, 5);
+}
+
+// ---- the watch ------------------------------------------------------------------------------------------
+
+TEST(Watch, AWindowFoundIsPutBackUnlessItRanWellBeforeTheKeeper) {
+    struct Case {
+        bool kept, started_here, just_ticked;
+        std::int64_t began_before_ms;
+        Take expected;
+    } cases[] = {
+        {false, false, false, 60000, Take::Watch},
+        {false, true, false, 0, Take::Watch},
+        {true, true, false, -5000, Take::Restore},       // started by the keeper
+        {true, false, false, 9000, Take::Restore},       // from the Startup folder, a moment before the keeper
+        {true, false, false, RECENT_MS, Take::Restore},
+        {true, false, false, RECENT_MS + 1, Take::Adopt},  // running well before: where the user has it now
+        {true, false, false, -30000, Take::Restore},     // started by hand while the keeper runs
+        {true, false, true, -30000, Take::Adopt},        // "keep" ticked for one that runs
+        {true, false, true, 0, Take::Adopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(take_found(c.kept, c.started_here, c.just_ticked, c.began_before_ms), c.expected)
+            << c.kept << c.started_here << c.just_ticked << " " << c.began_before_ms;
+}
+
+TEST(Watch, RestartsAfterOneFiveAndTwentyFiveSecondsThenStaysStopped) {
+    Restarts r;
+    EXPECT_EQ(r.failed(100000), 1000);
+    EXPECT_EQ(r.failed(102000), 5000);
+    EXPECT_EQ(r.failed(108000), 25000);
+    EXPECT_FALSE(r.stopped());
+    EXPECT_EQ(r.failed(100000 + Restarts::SERIES_MS), -1);  // the fourth within a minute of the first
+    EXPECT_TRUE(r.stopped());
+    EXPECT_EQ(r.failed(900000), -1) << "stopped until the user starts it";
+    r.reset();
+    EXPECT_EQ(r.failed(900000), 1000);
+    // Ends a minute apart are no series: each is the first of its own.
+    Restarts slow;
+    for (std::int64_t t = 0; t < 10 * 70000; t += 70000) ASSERT_EQ(slow.failed(t), 1000) << t;
+    // A series that began more than a minute before starts anew.
+    Restarts late;
+    late.failed(0), late.failed(2000), late.failed(8000);
+    EXPECT_EQ(late.failed(Restarts::SERIES_MS + 1), 1000);
+    EXPECT_EQ(late.failures(), 1);
+}

@@ -74,7 +74,7 @@ TEST(KeeperProgram, ASettingsFileOfEveryBadKindGivesDefaultsAndSaysSo) {
     } cases[] = {
         {L"empty", "", false, false, L"was empty", true},
         {L"garbage", std::string("\x01\x9a\xff\x00\x13garbage\x80\x81", 13) + std::string(3000, '\x7f'), false, false, L"could not be read", true},
-        {L"truncated", keeps_nothing().substr(0, 401), false, false, L"could not be read (the first is line", true},
+        {L"truncated", keeps_nothing().substr(0, 401), false, false, L"had a line that could not be read (line", true},
         {L"hostile", utf16(L"[zerohour]\r\nkept=0\r\nx=99999999999\r\ny=-99999999\r\n[calc]\r\nkept=1\r\n[memload]\r\nfile=" +
                            std::wstring(100000, L'A') + L"\r\nkept=0\r\n"),
          false, false, L"lines that could not be read", true},
@@ -96,7 +96,8 @@ TEST(KeeperProgram, ASettingsFileOfEveryBadKindGivesDefaultsAndSaysSo) {
         KeeperProcess k(dir);
         ASSERT_NE(k.window, nullptr) << "no window";
         std::wstring status;
-        EXPECT_TRUE(testkit::wait_for([&] { return (status = control_text(k.window, IDC_STATUS)).find(c.status) != std::wstring::npos; }, 5000))
+        // Above the rows, where the settings file is named otherwise.
+        EXPECT_TRUE(testkit::wait_for([&] { return (status = control_text(k.window, IDC_NOTICE)).find(c.status) != std::wstring::npos; }, 5000))
             << "status: " << std::string(status.begin(), status.end());
         // A change: the calendar no longer kept (every case but the folder and read-only ones saves it).
         click_box(k.window, IDC_KEEP + 7);
@@ -153,8 +154,8 @@ TEST(KeeperProgram, TextsInJapaneseUnderAJapaneseLocaleAndInEnglishUnderAnother)
     };
     const Texts japanese = {L"VELDARION \x30C7\x30B9\x30AF\x30C8\x30C3\x30D7",
                             L"\x30C7\x30B9\x30AF\x30C8\x30C3\x30D7\x306B\x6B8B\x3059", L"\x3059\x3079\x3066\x8D77\x52D5",
-                            L"0 / 13 \x500B\x306E\x30D7\x30ED\x30B0\x30E9\x30E0\x3092\x4FDD\x6301\x4E2D"};
-    const Texts english = {L"VELDARION Desktop", L"keep on my desktop", L"Start all", L"Keeping 0 of 13 programs"};
+                            L"0 \x500B\x304C\x5B9F\x884C\x4E2D (\x6B8B\x3059\x30D7\x30ED\x30B0\x30E9\x30E0 0 \x500B\x306E\x3046\x3061)"};
+    const Texts english = {L"VELDARION Desktop", L"Keep on my desktop", L"Start all", L"Running 0 of the 0 kept."};
     const bool ja = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
     std::printf("[ locale   ] %s\n", ja ? "Japanese" : "not Japanese");
     const Texts& want = ja ? japanese : english;
@@ -212,7 +213,7 @@ TEST(KeeperProgram, TakesAMessageStorm) {
     storm.command_ids = {IDC_END_ALL, IDM_OPEN};
     for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) storm.command_ids.push_back(static_cast<WORD>(IDC_KEEP + i));
     // Never the exit, the starts (programs in the build folder), the screen saver or the sign-in value.
-    storm.avoid = {IDM_EXIT, IDC_START_ALL, IDC_SAVER_SETTINGS, IDC_SAVER_TRY, IDC_SIGN_IN};
+    storm.avoid = {IDM_EXIT, IDC_EXIT, IDC_ABOUT, IDC_START_ALL, IDC_SAVER_SETTINGS, IDC_SAVER_TRY, IDC_SIGN_IN};
     for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) storm.avoid.push_back(static_cast<WORD>(IDC_RUNNING + i));
     const UINT show = RegisterWindowMessageW(L"VELDARION Desktop: show");
     storm.unhide = [&] { PostMessageW(p.window(), show, 0, 0); };
@@ -244,4 +245,136 @@ TEST(KeeperProgram, OffersTheScreenSaversSettingsFromItsFolder) {
     PostMessageW(m.window, WM_COMMAND, MAKEWPARAM(IDC_SAVER_TRY, BN_CLICKED), 0);
     EXPECT_TRUE(testkit::wait_for([&] { return control_text(m.window, IDC_STATUS).find(L"idleveil.scr") != std::wstring::npos; }, 5000));
     EXPECT_EQ(m.exit(), 0u);
+}
+
+namespace {
+
+// A settings file keeping only these programs, each at its place (x, y), the others unkept.
+struct Keep {
+    const char* name;
+    int x, y;
+};
+std::string keeping(std::initializer_list<Keep> kept) {
+    keeper::Settings s = keeper::default_settings();
+    for (auto& p : s.programs) p.kept = false;
+    for (const Keep& k : kept) {
+        keeper::ProgramSettings& p = s.programs[keeper::program_index(std::u16string(k.name, k.name + strlen(k.name)))];
+        p.kept = true;
+        p.placed = true;
+        p.state.x = k.x;
+        p.state.y = k.y;
+    }
+    return keeper::write_settings(s);
+}
+
+int index_of(const char* name) { return keeper::program_index(std::u16string(name, name + strlen(name))); }
+
+void end_with_code(HWND w, UINT code) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(p, nullptr);
+    TerminateProcess(p, code);
+    WaitForSingleObject(p, 5000);
+    CloseHandle(p);
+}
+
+bool at(HWND w, int x, int y) {
+    RECT r = testkit::window_rect(w);
+    return r.left == x && r.top == y;
+}
+
+}  // namespace
+
+TEST(KeeperProgram, AProgramThatEndsUnexpectedlyIsStartedAgainThreeTimesThenLeftStopped) {
+    std::wstring dir = desk_folder(L"restart", {L"zerohour.exe"});
+    std::wstring appdata = use_settings_folder(L"restart-appdata");
+    const int zero = index_of("zerohour");
+    write_file(settings_file(appdata), keeping({{"zerohour", 300, 200}}));
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    HWND w = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (w = program_window(zero, dir)) != nullptr && at(w, 300, 200); }, 20000));
+    // Each end with a non-zero code (a crash, an ended task): back at its place after 1, 5 and 25 s.
+    for (DWORD wait : {1000u, 5000u, 25000u}) {
+        SCOPED_TRACE(wait);
+        end_with_code(w, 1);
+        const DWORD ended = GetTickCount();
+        EXPECT_TRUE(testkit::wait_for([&] { return control_text(k.window, IDC_STATUS).find(L"Running 0 of the 1 kept") == 0; }, 5000))
+            << utf8(control_text(k.window, IDC_STATUS));
+        HWND again = nullptr;
+        ASSERT_TRUE(testkit::wait_for([&] { return (again = program_window(zero, dir)) != nullptr && IsWindowVisible(again); }, wait + 15000))
+            << "not started again";
+        const DWORD back = GetTickCount() - ended;
+        std::printf("[ measured ] started again %lu ms after an unexpected end (waits %lu)\n", back, wait);
+        EXPECT_GE(back, wait - 100);
+        EXPECT_TRUE(testkit::wait_for([&] { return at(again, 300, 200); }, 5000)) << "not put back";
+        EXPECT_TRUE(checked(k.window, IDC_KEEP + zero));
+        w = again;
+    }
+    // The fourth within a minute of the first: stopped, and the status says so.
+    end_with_code(w, 1);
+    EXPECT_TRUE(testkit::wait_for([&] { return control_text(k.window, IDC_STATUS).find(L"One stopped after ending unexpectedly") != std::wstring::npos; }, 5000))
+        << utf8(control_text(k.window, IDC_STATUS));
+    testkit::pump(3000);
+    EXPECT_EQ(program_window(zero, dir), nullptr) << "started a fifth time";
+    EXPECT_TRUE(checked(k.window, IDC_KEEP + zero)) << "still kept";
+    EXPECT_FALSE(checked(k.window, IDC_RUNNING + zero));
+    // Ticked "running": started afresh. An exit with code 0 is the user's own: no longer kept, not started.
+    click_box(k.window, IDC_RUNNING + zero);
+    ASSERT_TRUE(testkit::wait_for([&] { return (w = program_window(zero, dir)) != nullptr && IsWindowVisible(w); }, 15000));
+    PostMessageW(w, WM_COMMAND, keeper::PROGRAMS[zero].exit_command, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return !checked(k.window, IDC_KEEP + zero); }, 10000));
+    testkit::pump(2000);
+    EXPECT_EQ(program_window(zero, dir), nullptr);
+    EXPECT_EQ(k.exit(), 0u);
+}
+
+TEST(KeeperProgram, AProgramStartedJustBeforeTheKeeperIsPutBack) {
+    std::wstring dir = desk_folder(L"just-before", {L"cupwait.exe"});
+    std::wstring appdata = use_settings_folder(L"just-before-appdata");
+    const int cup = index_of("cupwait");
+    write_file(settings_file(appdata), keeping({{"cupwait", 410, 330}}));
+    Started early(dir + L"\\cupwait.exe");
+    HWND w = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (w = program_window(cup, dir)) != nullptr && IsWindowVisible(w); }, 15000));
+    ASSERT_FALSE(at(w, 410, 330)) << "opens where it was to be put back: the test shows nothing";
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    EXPECT_TRUE(testkit::wait_for([&] { return at(w, 410, 330); }, 5000)) << "adopted where it opened";
+    EXPECT_EQ(windows_of(L"QUILN Daruvez Timer", dir).size(), 1u) << "started a second time";
+    EXPECT_EQ(k.exit(), 0u);
+    end_programs(dir);
+}
+
+TEST(KeeperProgram, UntickingRunningWhileItStartsEndsItAsItsWindowAppears) {
+    std::wstring dir = desk_folder(L"untick", {L"memload.exe"});
+    std::wstring appdata = use_settings_folder(L"untick-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    const int mem = index_of("memload");
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    click_box(k.window, IDC_RUNNING + mem);  // started
+    click_box(k.window, IDC_RUNNING + mem);  // and ended at once, before its window comes
+    EXPECT_FALSE(checked(k.window, IDC_RUNNING + mem));
+    testkit::pump(4000);
+    EXPECT_TRUE(testkit::wait_for([&] { return program_window(mem, dir) == nullptr; }, 10000)) << "it came up anyway";
+    EXPECT_FALSE(checked(k.window, IDC_RUNNING + mem));
+    EXPECT_EQ(k.exit(), 0u);
+}
+
+TEST(KeeperProgram, EveryMissingFileIsNamedAndItsRowSaysSo) {
+    std::wstring dir = desk_folder(L"missing", {});
+    std::wstring appdata = use_settings_folder(L"missing-appdata");
+    write_file(settings_file(appdata), keeping({{"cupwait", 10, 10}, {"zerohour", 500, 10}, {"tileslide", 10, 400}}));
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    std::wstring status;
+    EXPECT_TRUE(testkit::wait_for([&] {
+        status = control_text(k.window, IDC_STATUS);
+        return status.find(L"cupwait.exe") != std::wstring::npos && status.find(L"zerohour.exe") != std::wstring::npos &&
+               status.find(L"tileslide.exe") != std::wstring::npos;
+    }, 5000)) << utf8(status);
+    EXPECT_EQ(status.find(L"Running 0 of the 3 kept."), 0u) << utf8(status);
+    EXPECT_EQ(k.exit(), 0u);
 }
