@@ -3,7 +3,7 @@
     /usr/bin/python3 apps/veldarion/art.py OUTDIR [--preview PNGDIR]
 
 writes OUTDIR/keeper.ico (16, 32, 48 at 8 bits, 256 at 24 bits: a desk of small instrument panels
-around a clock face) and OUTDIR/header.bmp (780 x 64, 24-bit: the window's header panel, with the
+around a clock face) and OUTDIR/header.bmp (674 x 64, 24-bit: the window's header panel, with the
 emblem on its left; the title is drawn over it by the program in the interface language).
 """
 
@@ -18,7 +18,7 @@ from PIL import Image  # noqa: E402
 
 from art import draw, recipe, theme, writers  # noqa: E402
 
-HEADER_W, HEADER_H = 780, 64
+HEADER_W, HEADER_H = 674, 64
 SEED = theme.SEED + 1400
 
 

@@ -37,6 +37,7 @@ enum {
     TIMER_ID = 1,
     TRAY_ID = 1,
     WM_TRAY = WM_APP + 1,
+    WM_REBUILD = WM_APP + 2,  // the rows changed: their controls are made anew (never inside a click)
 };
 
 const COLORREF FACE = RGB(30, 36, 46), ROW_A = RGB(36, 43, 55), ROW_B = RGB(28, 34, 44), TEXT = RGB(214, 224, 236),
@@ -86,6 +87,8 @@ struct Keeper {
     bool first_discovery = true;
     UINT poll_period = 0;
     bool adopting = false;  // windows found now are taken as they stand (a box ticked for one that runs)
+    bool raise_pending = false;  // the keeper's window comes to the front when the windows are back
+    bool rebuild_pending = false;
 };
 
 Keeper g;
@@ -386,7 +389,10 @@ void show_boxes(int r) {
     set_check(IDC_KEEP + r, row(r).kept);
 }
 
-void rebuild_rows();
+void request_rebuild() {
+    g.order = shown_order(g.settings);  // what is painted follows at once, the controls soon after
+    if (g.window && !g.rebuild_pending) g.rebuild_pending = PostMessageW(g.window, WM_REBUILD, 0, 0) != FALSE;
+}
 
 void clear_slot(int r) {
     Slot& s = g.slots[r];
@@ -402,7 +408,7 @@ void clear_slot(int r) {
         remove_row(g.settings, r);
         g.slots.erase(g.slots.begin() + r);
         changed();
-        rebuild_rows();
+        request_rebuild();
     }
 }
 
@@ -552,9 +558,11 @@ void discover() {
                 continue;
             }
             if (r < 0) {
+                const int rows_before = row_count();
                 r = row_for_running_file(g.settings, f.program, narrow16(file), running_rows());
                 g.slots.resize(row_count());
-                if (r >= 0) rows_changed = true, changed();
+                rows_changed = rows_changed || row_count() != rows_before;  // a copy's new row
+                if (r >= 0) changed();
             }
         }
         Slot* s = r >= 0 ? &g.slots[r] : nullptr;
@@ -567,7 +575,7 @@ void discover() {
     }
     g.first_discovery = false;
     g.last_discovery = GetTickCount();
-    if (rows_changed) rebuild_rows();
+    if (rows_changed) request_rebuild();
 }
 
 std::vector<Monitor> monitors();
@@ -672,10 +680,8 @@ void lay_out_new_windows() {
     g.first_run = false;
     update_notice();
     changed();
-    if (keeper_shown && !keeper_placed) {
-        SetWindowPos(g.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetForegroundWindow(g.window);
-    }
+    // Where it could not be laid out with them, it comes to the front once they are all back.
+    g.raise_pending = keeper_shown && !keeper_placed;
     InvalidateRect(g.window, nullptr, FALSE);
 }
 
@@ -802,6 +808,15 @@ void poll() {
         }
     }
     if (g.pacer.due(now_ms())) save_now();
+    if (g.raise_pending) {
+        bool settled = true;
+        for (const Slot& s : g.slots) settled = settled && (s.phase == Slot::NONE || s.phase == Slot::WATCHING);
+        if (settled) {
+            g.raise_pending = false;
+            SetWindowPos(g.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetForegroundWindow(g.window);
+        }
+    }
     update_rows();
     arm_timer();
 }
@@ -968,11 +983,15 @@ void move_below_rows(HWND c, int dy_from_rows_end, int x) {
 // The controls below the rows, where the rows end.
 void place_below_rows() {
     const int ids[] = {IDC_START_ALL, IDC_END_ALL, IDC_SAVER_SETTINGS, IDC_SAVER_TRY};
-    for (int k = 0; k < 4; ++k) move_below_rows(GetDlgItem(g.window, ids[k]), 8, 8 + k * (BUTTON_W + 8));
-    move_below_rows(GetDlgItem(g.window, IDC_SIGN_IN), 8 + 34, 12);
-    move_below_rows(g.status, 8 + 34 + 26, 12);
-    move_below_rows(GetDlgItem(g.window, IDC_ABOUT), 8 + 34 + 26 + 2, ABOUT_X);
-    move_below_rows(GetDlgItem(g.window, IDC_EXIT), 8 + 34 + 26 + 2, ABOUT_X + SMALL_BUTTON_W + 8);
+    int x = 8;
+    for (int k = 0; k < 4; ++k) {
+        move_below_rows(GetDlgItem(g.window, ids[k]), 6, x);
+        x += (k < 2 ? START_BUTTON_W : SAVER_BUTTON_W) + 8;
+    }
+    move_below_rows(GetDlgItem(g.window, IDC_SIGN_IN), 6 + 32, 12);
+    move_below_rows(g.status, 6 + 32 + 24, 12);
+    move_below_rows(GetDlgItem(g.window, IDC_ABOUT), 6 + 32 + 24 + 2, ABOUT_X);
+    move_below_rows(GetDlgItem(g.window, IDC_EXIT), 6 + 32 + 24 + 2, ABOUT_X + SMALL_BUTTON_W + 8);
 }
 
 // The window's height for its rows: all of them where the work area has room, else as many as fit, scrolled.
@@ -1027,9 +1046,10 @@ void rebuild_rows() {
 void create_controls() {
     const UINT labels[] = {IDS_START_ALL, IDS_END_ALL, IDS_SAVER_SETTINGS, IDS_SAVER_TRY};
     const int ids[] = {IDC_START_ALL, IDC_END_ALL, IDC_SAVER_SETTINGS, IDC_SAVER_TRY};
-    for (int k = 0; k < 4; ++k) control(L"BUTTON", text(labels[k]), BS_PUSHBUTTON | WS_TABSTOP, 0, 0, BUTTON_W, 26, ids[k]);
+    for (int k = 0; k < 4; ++k)
+        control(L"BUTTON", text(labels[k]), BS_PUSHBUTTON | WS_TABSTOP, 0, 0, k < 2 ? START_BUTTON_W : SAVER_BUTTON_W, 26, ids[k]);
     control(L"BUTTON", text(IDS_SIGN_IN), BS_AUTOCHECKBOX | WS_TABSTOP, 0, 0, CLIENT_W - 24, 20, IDC_SIGN_IN);
-    g.status = control(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, 0, ABOUT_X - 20, 36, IDC_STATUS);
+    g.status = control(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, 0, ABOUT_X - 20, 34, IDC_STATUS);
     control(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 12, NOTICE_Y + 3, CLIENT_W - 24, NOTICE_H - 4, IDC_NOTICE);
     update_notice();
     control(L"BUTTON", text(IDS_ABOUT_BUTTON), BS_PUSHBUTTON | WS_TABSTOP, 0, 0, SMALL_BUTTON_W, 26, IDC_ABOUT);
@@ -1082,6 +1102,7 @@ void on_row_box(int id) {
         now.restart_at = 0;
     }
     changed();
+    show_boxes(r);
     if (!p.kept && r >= PROGRAM_COUNT && now.phase == Slot::NONE) clear_slot(r);  // the copy's row goes
     update_rows();
 }
@@ -1157,6 +1178,10 @@ LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_TIMER:
         if (wparam == TIMER_ID) poll();
+        return 0;
+    case WM_REBUILD:
+        g.rebuild_pending = false;
+        rebuild_rows();
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -1303,19 +1328,24 @@ std::wstring text(UINT id) {
 
 std::vector<Label> labels() {
     std::vector<Label> out = {
-        {IDS_RUNNING, RUNNING_W, true, false},       {IDS_KEEP, KEEP_W, true, false},
-        {IDS_START_ALL, BUTTON_W, false, false},     {IDS_END_ALL, BUTTON_W, false, false},
-        {IDS_SAVER_SETTINGS, BUTTON_W, false, false}, {IDS_SAVER_TRY, BUTTON_W, false, false},
-        {IDS_SIGN_IN, CLIENT_W - 24, true, false},   {IDS_ABOUT_BUTTON, SMALL_BUTTON_W, false, false},
-        {IDS_EXIT_BUTTON, SMALL_BUTTON_W, false, false}, {IDS_HEADING_PROGRAM, NAME_R - NAME_X, false, true},
-        {IDS_HEADING_STATE, STATE_R - STATE_X, false, true},
+        {IDS_RUNNING, RUNNING_W, true, Font::Normal},
+        {IDS_KEEP, KEEP_W, true, Font::Normal},
+        {IDS_START_ALL, START_BUTTON_W, false, Font::Normal},
+        {IDS_END_ALL, START_BUTTON_W, false, Font::Normal},
+        {IDS_SAVER_SETTINGS, SAVER_BUTTON_W, false, Font::Normal},
+        {IDS_SAVER_TRY, SAVER_BUTTON_W, false, Font::Normal},
+        {IDS_SIGN_IN, CLIENT_W - 24, true, Font::Normal},
+        {IDS_ABOUT_BUTTON, SMALL_BUTTON_W, false, Font::Normal},
+        {IDS_EXIT_BUTTON, SMALL_BUTTON_W, false, Font::Normal},
+        {IDS_HEADING_PROGRAM, NAME_R - NAME_X, false, Font::Bold},
+        {IDS_HEADING_STATE, STATE_R - STATE_X, false, Font::Bold},
     };
     for (UINT id : {IDS_STATE_STARTING, IDS_STATE_RESTORING, IDS_STATE_RUNNING, IDS_STATE_IN_TRAY, IDS_STATE_MISSING,
                     IDS_STATE_NOT_RUNNING, IDS_STATE_NOT_RUNNING_KEPT})
-        out.push_back({id, STATE_R - STATE_X, false, false});
+        out.push_back({id, STATE_R - STATE_X, false, Font::Normal});
     for (int i = 0; i < PROGRAM_COUNT; ++i) {
-        out.push_back({static_cast<UINT>(IDS_DESCRIPTION + i), NAME_R - NAME_X, false, false});
-        out.push_back({static_cast<UINT>(IDS_NAME + i), NAME_R - NAME_X, false, true});
+        out.push_back({static_cast<UINT>(IDS_DESCRIPTION + i), NAME_R - NAME_X, false, Font::Small});
+        out.push_back({static_cast<UINT>(IDS_NAME + i), NAME_R - NAME_X, false, Font::Bold});
     }
     return out;
 }
@@ -1331,6 +1361,7 @@ PaintLook make_look(HINSTANCE instance, const std::wstring& folder, Language lan
     };
     look.font = font(12, FW_NORMAL);
     look.bold = font(12, FW_BOLD);
+    look.small = font(11, FW_NORMAL);
     look.title = font(20, FW_BOLD);
     for (int i = 0; i < PROGRAM_COUNT; ++i) {
         std::wstring path = folder + L"\\" + wide(default_file(i));
@@ -1341,7 +1372,7 @@ PaintLook make_look(HINSTANCE instance, const std::wstring& folder, Language lan
 
 void free_look(PaintLook& look) {
     if (look.header) DeleteObject(look.header);
-    for (HFONT f : {look.font, look.bold, look.title})
+    for (HFONT f : {look.font, look.bold, look.small, look.title})
         if (f) DeleteObject(f);
     for (HICON& i : look.icons)
         if (i) DestroyIcon(i), i = nullptr;
@@ -1386,11 +1417,13 @@ void paint_keeper(HDC dc, const PaintLook& look, const View& view, int width, in
         if (look.icons[r.program]) DrawIconEx(dc, ICON_X, y + (ROW_H - 24) / 2, look.icons[r.program], 24, 24, 0, nullptr, DI_NORMAL);
         SelectObject(dc, look.bold);
         SetTextColor(dc, TEXT);
-        draw_text(dc, r.file, NAME_X, y + 1, NAME_R, y + ROW_H / 2 + 1, DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
-        SelectObject(dc, look.font);
+        draw_text(dc, r.file, NAME_X, y, NAME_R, y + 15, DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
+        SelectObject(dc, look.small);
         SetTextColor(dc, TEXT_DIM);
-        draw_text(dc, text_in(language, IDS_DESCRIPTION + r.program), NAME_X, y + ROW_H / 2, NAME_R, y + ROW_H - 1,
-                  DT_SINGLELINE | DT_TOP | DT_END_ELLIPSIS);
+        // Set on the row's foot, whatever the font's own height (fonts stand in for one another).
+        draw_text(dc, text_in(language, IDS_DESCRIPTION + r.program), NAME_X, y + 10, NAME_R, y + ROW_H,
+                  DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
+        SelectObject(dc, look.font);
         SetTextColor(dc, r.problem ? TEXT_PROBLEM : TEXT);
         // One line centred in the row, two where it needs them.
         RECT measure = {STATE_X, 0, STATE_R, 0};

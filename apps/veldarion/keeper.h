@@ -25,40 +25,43 @@ std::wstring text(UINT id);  // in the interface language
 
 // ---- the window's layout ------------------------------------------------------------------------------
 enum {
-    CLIENT_W = 780,
+    // Small enough that on 1920 x 1080 the first layout places the keeper's window beside all thirteen.
+    CLIENT_W = 674,
     HEADER_H = 64,
     NOTICE_Y = HEADER_H,  // the settings file's problems, or where it is kept
-    NOTICE_H = 34,
+    NOTICE_H = 30,
     HEADINGS_Y = NOTICE_Y + NOTICE_H,
-    HEADINGS_H = 20,
+    HEADINGS_H = 18,
     ROW_Y0 = HEADINGS_Y + HEADINGS_H,
-    ROW_H = 30,
-    BELOW_ROWS_H = 8 + 34 + 26 + 40,  // buttons, the sign-in box, the status line with About and Exit
+    ROW_H = 28,
+    BELOW_ROWS_H = 6 + 32 + 24 + 38,  // buttons, the sign-in box, the status line with About and Exit
     MIN_VISIBLE_ROWS = 5,
     // Columns: the icon, the file and what it is, its state in words, the two boxes, the scroll bar.
-    ICON_X = 12,
-    NAME_X = 44,
-    NAME_R = 300,
-    STATE_X = 306,
-    STATE_R = 500,
-    RUNNING_X = 506,
-    RUNNING_W = 100,
-    KEEP_X = 610,
-    KEEP_W = 146,
+    ICON_X = 10,
+    NAME_X = 40,
+    NAME_R = 210,
+    STATE_X = 214,
+    STATE_R = 376,
+    RUNNING_X = 380,
+    RUNNING_W = 110,
+    KEEP_X = 494,
+    KEEP_W = 160,
     SCROLL_X = CLIENT_W - 18,
-    BUTTON_W = (CLIENT_W - 16 - 3 * 8) / 4,
-    ABOUT_X = 540,
+    START_BUTTON_W = 120,                                    // "Start all", "End all"
+    SAVER_BUTTON_W = (CLIENT_W - 16 - 24 - 2 * START_BUTTON_W) / 2,  // the screen saver's two
     SMALL_BUTTON_W = 110,
+    ABOUT_X = CLIENT_W - 8 - 2 * SMALL_BUTTON_W - 8,
 };
 // The client height for this many rows shown at once.
 inline int client_height(int visible_rows) { return ROW_Y0 + visible_rows * ROW_H + BELOW_ROWS_H; }
 
-// A text of the window and the width it has to fit in (a box's text beside the box's square).
+// A text of the window, the width it has to fit in (a box's text beside the box's square) and its font.
+enum class Font { Normal, Bold, Small };
 struct Label {
     UINT text;
     int width;
     bool box;
-    bool bold;
+    Font font;
 };
 std::vector<Label> labels();
 
@@ -68,7 +71,7 @@ std::vector<Label> labels();
 struct PaintLook {
     Language language = Language::English;
     HBITMAP header = nullptr;
-    HFONT font = nullptr, bold = nullptr, title = nullptr;
+    HFONT font = nullptr, bold = nullptr, small = nullptr, title = nullptr;
     HICON icons[PROGRAM_COUNT] = {};
 };
 struct RowView {

@@ -520,8 +520,8 @@ struct Item {
 // tighter packing, for many windows on little room), then by rows.
 enum class Sweep { Rows, Contact };
 
-// The share of a window that the rects covering it leave uncovered (1 for a window of no size), with
-// space kept from one call to the next.
+// The part of a window that the rects added leave uncovered, with space kept from one call to the next
+// and a count of the work done.
 class Coverage {
 public:
     void start(const Rect& r) {
@@ -529,13 +529,39 @@ public:
         cut_.clear();
     }
     void add(const Rect& o) {
+        ++work_;
         if (overlap_area(me_, o))
             cut_.push_back({std::max(me_.left, o.left), std::max(me_.top, o.top), std::min(me_.right, o.right),
                             std::min(me_.bottom, o.bottom)});
     }
+    // As a share of the window (1 for a window of no size).
     double share() {
-        const std::int64_t whole = area_of(me_);
         if (me_.width() <= 0 || me_.height() <= 0) return 1;
+        cells();
+        std::int64_t covered = 0;
+        for (size_t i = 0; i + 1 < xs_.size(); ++i)
+            for (size_t j = 0; j + 1 < ys_.size(); ++j)
+                if (covers(i, j)) covered += std::int64_t(xs_[i + 1] - xs_[i]) * (ys_[j + 1] - ys_[j]);
+        return double(area_of(me_) - covered) / double(area_of(me_));
+    }
+    // Whether nothing is left (found at the first part left, where there is one).
+    bool whole() {
+        if (me_.width() <= 0 || me_.height() <= 0) return false;
+        std::int64_t sum = 0;
+        for (const Rect& c : cut_) sum += area_of(c);
+        if (sum < area_of(me_)) return false;
+        cells();
+        if (xs_.front() > me_.left || xs_.back() < me_.right || ys_.front() > me_.top || ys_.back() < me_.bottom) return false;
+        for (size_t i = 0; i + 1 < xs_.size(); ++i)
+            for (size_t j = 0; j + 1 < ys_.size(); ++j)
+                if (!covers(i, j)) return false;
+        return true;
+    }
+    std::int64_t work() const { return work_; }
+
+private:
+    // The grid the covering rects' edges make.
+    void cells() {
         xs_.clear(), ys_.clear();
         for (const Rect& c : cut_) {
             xs_.push_back(c.left), xs_.push_back(c.right);
@@ -545,21 +571,19 @@ public:
         xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
         std::sort(ys_.begin(), ys_.end());
         ys_.erase(std::unique(ys_.begin(), ys_.end()), ys_.end());
-        std::int64_t covered = 0;
-        for (size_t i = 0; i + 1 < xs_.size(); ++i)
-            for (size_t j = 0; j + 1 < ys_.size(); ++j)
-                for (const Rect& c : cut_)
-                    if (c.left <= xs_[i] && xs_[i + 1] <= c.right && c.top <= ys_[j] && ys_[j + 1] <= c.bottom) {
-                        covered += std::int64_t(xs_[i + 1] - xs_[i]) * (ys_[j + 1] - ys_[j]);
-                        break;
-                    }
-        return double(whole - covered) / double(whole);
+    }
+    bool covers(size_t i, size_t j) {
+        for (const Rect& c : cut_) {
+            ++work_;
+            if (c.left <= xs_[i] && xs_[i + 1] <= c.right && c.top <= ys_[j] && ys_[j + 1] <= c.bottom) return true;
+        }
+        return false;
     }
 
-private:
     Rect me_;
     std::vector<Rect> cut_;
     std::vector<int> xs_, ys_;
+    std::int64_t work_ = 0;
 };
 
 // Where one window goes among the others: a place that overlaps them least; of those, the nearest to
@@ -700,52 +724,77 @@ std::vector<std::vector<size_t>> orders_of(const std::vector<Item>& items) {
         std::stable_sort(o.begin(), o.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
         orders.push_back(o);
     };
-    by([&](size_t i) { return std::int64_t(items[i].height) << 32 | std::uint32_t(items[i].width); });
+    by([&](size_t i) { return std::make_pair(items[i].height, items[i].width); });
     by(area);
-    by([&](size_t i) { return std::int64_t(items[i].width) << 32 | std::uint32_t(items[i].height); });
+    by([&](size_t i) { return std::make_pair(items[i].width, items[i].height); });
     by([&](size_t i) { return -area(i); });
     return orders;
 }
 
-// A window that lies whole inside another (or holds another whole) moves to the place on a coarse grid
-// of its work area where it does so with the fewest windows, overlapping least (and, for one moved back,
-// nearest its place).
-void repair_contained(std::vector<Rect>& rects, const std::vector<Item>& items, const std::vector<Rect>& fixed) {
-    auto others = [&](size_t self) {
-        std::vector<Rect> o = fixed;
-        for (size_t k = 0; k < rects.size(); ++k)
-            if (k != self) o.push_back(rects[k]);
-        return o;
+// A window that keeps no part of its own, leaves another none, or lies whole inside another (or holds
+// another whole) moves to the place on a coarse grid of its work area where the fewest windows keep no
+// part of their own, then where the fewest lie whole inside one another, then overlapping least (and, for
+// one moved back, nearest its place). Where many windows crowd a small area, the parts of their own are
+// counted only up to a fixed amount of work (far more than any set of the thirteen and the keeper's
+// window takes); after it, only the windows that lie whole inside one another.
+void repair_hidden(std::vector<Rect>& rects, const std::vector<Item>& items, const std::vector<Rect>& fixed) {
+    const std::int64_t WORK_LIMIT = 40000000;
+    Coverage coverage;
+    std::vector<Rect> o;                          // the others
+    std::vector<std::vector<size_t>> neighbours;  // which of the others overlap each other
+    struct Score {
+        int hidden = 0, contained = 0;
+        std::int64_t overlap = 0, distance = 0;
+        bool operator<(const Score& b) const {
+            if (hidden != b.hidden) return hidden < b.hidden;
+            if (contained != b.contained) return contained < b.contained;
+            return overlap != b.overlap ? overlap < b.overlap : distance < b.distance;
+        }
     };
-    auto contained_count = [](const Rect& r, const std::vector<Rect>& o) {
-        int n = 0;
-        for (const Rect& p : o) n += contains(p, r) || contains(r, p);
-        return n;
+    bool count_hidden = true;
+    auto score = [&](const Rect& r, const Item& item) {
+        Score s;
+        coverage.start(r);
+        for (const Rect& p : o) {
+            const std::int64_t overlap = overlap_area(r, p);
+            if (!overlap) continue;
+            s.overlap += overlap;
+            s.contained += contains(p, r) || contains(r, p);
+            coverage.add(p);
+        }
+        s.hidden = count_hidden && coverage.whole();
+        for (size_t k = 0; k < o.size() && count_hidden; ++k) {
+            if (!overlap_area(r, o[k])) continue;
+            coverage.start(o[k]);
+            for (size_t n : neighbours[k]) coverage.add(o[n]);
+            coverage.add(r);
+            s.hidden += coverage.whole();
+        }
+        const std::int64_t dx = std::int64_t(r.left) - item.x, dy = std::int64_t(r.top) - item.y;
+        s.distance = item.near ? dx * dx + dy * dy : 0;
+        return s;
     };
     for (size_t i = 0; i < rects.size(); ++i) {
-        const std::vector<Rect> o = others(i);
-        if (!contained_count(rects[i], o)) continue;
+        count_hidden = coverage.work() < WORK_LIMIT;
+        o = fixed;
+        for (size_t k = 0; k < rects.size(); ++k)
+            if (k != i) o.push_back(rects[k]);
+        neighbours.assign(o.size(), {});
+        for (size_t a = 0; a < o.size(); ++a)
+            for (size_t b = a + 1; b < o.size(); ++b)
+                if (overlap_area(o[a], o[b])) neighbours[a].push_back(b), neighbours[b].push_back(a);
         const Item& item = items[i];
+        Score best = score(rects[i], item);
+        if (!best.hidden && !best.contained) continue;
         const Rect& work = item.work;
         const int w = rects[i].width(), h = rects[i].height();
         const int step_x = std::max(16, work.width() / 128), step_y = std::max(16, work.height() / 128);
-        Rect best = rects[i];
-        int best_count = contained_count(best, o);
-        std::int64_t best_overlap = -1, best_distance = 0;
         for (int y = work.top; y + h <= work.bottom || y == work.top; y += step_y)
             for (int x = work.left; x + w <= work.right || x == work.left; x += step_x) {
                 const Rect r = {x, y, x + w, y + h};
-                const int count = contained_count(r, o);
-                if (count > best_count) continue;
-                std::int64_t overlap = 0;
-                for (const Rect& p : o) overlap += overlap_area(r, p);
-                const std::int64_t dx = std::int64_t(x) - item.x, dy = std::int64_t(y) - item.y;
-                const std::int64_t distance = item.near ? dx * dx + dy * dy : 0;
-                if (count < best_count || best_overlap < 0 || overlap < best_overlap ||
-                    (overlap == best_overlap && distance < best_distance))
-                    best = r, best_count = count, best_overlap = overlap, best_distance = distance;
+                const Score s = score(r, item);
+                if (s < best) best = s, rects[i] = r;
             }
-        rects[i] = best;
     }
 }
 
@@ -767,9 +816,10 @@ bool could_fit(const std::vector<Item>& items, const std::vector<Rect>& fixed) {
 }
 
 // The best of the orders (the fewest windows with no part of their own, then the least overlap), by rows
-// and, where that overlaps though the windows could fit, by touch; then windows still held whole by
-// another are moved apart.
+// and, where that overlaps though the windows could fit, by touch; then the windows left with no part of
+// their own are moved where they keep one.
 std::vector<Rect> place_all(const std::vector<Item>& items, const std::vector<Rect>& fixed) {
+    if (items.empty()) return {};
     Placement best;
     bool have = false;
     const bool any_free = std::any_of(items.begin(), items.end(), [](const Item& i) { return !i.near; });
@@ -785,7 +835,7 @@ std::vector<Rect> place_all(const std::vector<Item>& items, const std::vector<Re
         }
         if (best.overlap == 0) break;
     }
-    if (best.hidden) repair_contained(best.rects, items, fixed);
+    if (best.hidden) repair_hidden(best.rects, items, fixed);
     return best.rects;
 }
 

@@ -18,7 +18,7 @@ from PIL import Image  # noqa: E402
 from art import checks  # noqa: E402
 
 OUTDIR = None
-HEADER_W, HEADER_H = 780, 64  # the window's client width and its header band
+HEADER_W, HEADER_H = 674, 64  # the window's client width and its header band
 TITLE_X = 76                  # where the program writes its title over the header
 
 

@@ -113,6 +113,15 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
     std::vector<HWND> w;
     ASSERT_TRUE(testkit::wait_for([&] { return side_by_side(folder, &w); }, 90000)) << "not thirteen windows side by side";
     std::printf("[ measured ] a fresh start to the last of thirteen windows in place: %lu ms\n", GetTickCount() - t0);
+    // The keeper's own window beside them, covered by none.
+    {
+        RECT k = rect_of(keeper->window), both;
+        for (HWND x : w) {
+            RECT r = rect_of(x);
+            EXPECT_FALSE(IntersectRect(&both, &k, &r)) << "the keeper's window overlaps " << file_of(x).size() << "-letter " << std::string(file_of(x).begin(), file_of(x).end());
+        }
+    }
+    testkit::pump(1500);  // each row says what it runs
     testkit::Canvas* shot = testkit::capture_screen({0, 0, 1920, 1080});
     shot->save_bmp(testkit::screenshot_path("veldarion-desktop"));
     delete shot;

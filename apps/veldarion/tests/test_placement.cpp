@@ -328,3 +328,21 @@ TEST(Layout, TheThirteenAndTheKeeperFitOnFullHdWithATaskbar) {
         }
     }
 }
+
+// Too many windows for the screen: every window still keeps a part that no other covers (not only none
+// lies whole under another one), in every set of eleven or more of the thirteen.
+TEST(Layout, OnXgaEveryWindowKeepsAPartOfItsOwn) {
+    const std::vector<Size> all = program_windows();
+    for (const Rect& work : {XGA.area, XGA.work}) {
+        for (unsigned mask = 0; mask < 1u << PROGRAM_COUNT; ++mask) {
+            if (__builtin_popcount(mask) < 11) continue;
+            std::vector<Size> sizes;
+            for (int i = 0; i < PROGRAM_COUNT; ++i)
+                if (mask & 1u << i) sizes.push_back(all[i]);
+            const std::vector<Rect> r = lay_out(sizes, work);
+            ASSERT_EQ(r.size(), sizes.size());
+            for (size_t i = 0; i < r.size(); ++i)
+                EXPECT_GT(uncovered_area(r, i), 0) << "set " << mask << " on " << work.bottom << ": window " << i << " at " << text(r[i]);
+        }
+    }
+}

@@ -37,7 +37,7 @@ TEST(KeeperPaint, HeaderRowsAndIconsShowAndNothingLeaksOverALongRun) {
         r.program = i;
         std::u16string f = keeper::default_file(i);
         r.file.assign(f.begin(), f.end());
-        r.state = i == 3 ? L"Its file is not in this folder" : L"Running, always on top";
+        r.state = i == 3 ? L"File not found" : L"Running, always on top";
         r.problem = i == 3;
         view.rows.push_back(r);
     }
@@ -86,7 +86,7 @@ TEST(KeeperTexts, EveryLabelFitsItsControlInEachLanguage) {
             const std::wstring t = keeper::text_in(language, l.text);
             SCOPED_TRACE(utf8(t));
             ASSERT_FALSE(t.empty()) << "text " << l.text << " missing";
-            SelectObject(dc, l.bold ? look.bold : look.font);
+            SelectObject(dc, l.font == keeper::Font::Bold ? look.bold : l.font == keeper::Font::Small ? look.small : look.font);
             SIZE size = {};
             GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
             const int need = size.cx + (l.box ? box : 0) + (l.box ? 0 : 12);  // a button's edges
