@@ -122,6 +122,7 @@ TEST(Desktop, AFreshStartLaysOutThirteenAndEachComesBackAsLeft) {
         }
     }
     testkit::pump(1500);  // each row says what it runs
+    EXPECT_EQ(control_text(keeper->window, IDC_NOTICE).find(L"First start"), std::wstring::npos) << "the first start's words stayed";
     testkit::Canvas* shot = testkit::capture_screen({0, 0, 1920, 1080});
     shot->save_bmp(testkit::screenshot_path("veldarion-desktop"));
     delete shot;

@@ -378,3 +378,56 @@ TEST(KeeperProgram, EveryMissingFileIsNamedAndItsRowSaysSo) {
     EXPECT_EQ(status.find(L"Running 0 of the 3 kept."), 0u) << utf8(status);
     EXPECT_EQ(k.exit(), 0u);
 }
+
+TEST(KeeperProgram, TakesNoWindowOfAnotherFoldersProgram) {
+    // The same program from another folder runs already: the keeper starts its own and never ends the other.
+    std::wstring elsewhere = desk_folder(L"elsewhere", {L"zerohour.exe"});
+    std::wstring dir = desk_folder(L"own-folder", {L"zerohour.exe"});
+    std::wstring appdata = use_settings_folder(L"own-folder-appdata");
+    const int zero = index_of("zerohour");
+    write_file(settings_file(appdata), keeping({{"zerohour", 200, 150}}));
+    Started other(elsewhere + L"\\zerohour.exe");
+    HWND foreign = nullptr;
+    ASSERT_TRUE(testkit::wait_for([&] { return (foreign = program_window(zero, elsewhere)) != nullptr && IsWindowVisible(foreign); }, 15000));
+    const RECT before = testkit::window_rect(foreign);
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    HWND own = nullptr;
+    EXPECT_TRUE(testkit::wait_for([&] { return (own = program_window(zero, dir)) != nullptr && at(own, 200, 150); }, 15000))
+        << "its own program was not started and put back";
+    PostMessageW(k.window, WM_COMMAND, MAKEWPARAM(IDC_END_ALL, BN_CLICKED), 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return program_window(zero, dir) == nullptr; }, 10000));
+    testkit::pump(1000);
+    EXPECT_TRUE(IsWindow(foreign)) << "End all ended another folder's program";
+    const RECT after = testkit::window_rect(foreign);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "another folder's program was moved";
+    EXPECT_EQ(k.exit(), 0u);
+    end_programs(elsewhere);
+}
+
+TEST(KeeperProgram, AboutNamesTheVersionAndTheSettingsFileAndExitEndsIt) {
+    std::wstring dir = desk_folder(L"about", {});
+    std::wstring appdata = use_settings_folder(L"about-appdata");
+    write_file(settings_file(appdata), keeps_nothing());
+    KeeperProcess k(dir);
+    ASSERT_NE(k.window, nullptr);
+    // Where the settings are kept stands above the rows.
+    EXPECT_NE(control_text(k.window, IDC_NOTICE).find(settings_file(appdata)), std::wstring::npos) << utf8(control_text(k.window, IDC_NOTICE));
+    PostMessageW(k.window, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), 0);
+    std::vector<HWND> boxes;
+    ASSERT_TRUE(testkit::wait_for([&] { return !(boxes = windows_of(L"#32770", dir)).empty(); }, 10000)) << "no About box";
+    std::wstring all;
+    for (HWND c = GetWindow(boxes[0], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t t[1024] = L"";
+        GetWindowTextW(c, t, 1024);
+        all += t;
+    }
+    const std::wstring v = KEEPER_VERSION;  // the suite's version, as the build gives it
+    EXPECT_NE(all.find(settings_file(appdata)), std::wstring::npos) << utf8(all);
+    EXPECT_NE(all.find(L"VELDARION Desktop " + v), std::wstring::npos) << utf8(all) << " (version " << utf8(v) << ")";
+    PostMessageW(boxes[0], WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(testkit::wait_for([&] { return windows_of(L"#32770", dir).empty(); }, 10000));
+    // The Exit button ends the keeper alone, cleanly.
+    PostMessageW(k.window, WM_COMMAND, MAKEWPARAM(IDC_EXIT, BN_CLICKED), 0);
+    EXPECT_EQ(k.process.wait_exit(10000), 0u);
+}
