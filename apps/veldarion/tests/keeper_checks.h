@@ -174,6 +174,12 @@ inline HWND program_window(int program, const std::wstring& folder) {
     return w.empty() ? nullptr : w[0];
 }
 
+// A program's window of the folder once it shows, or null when none shows in time.
+inline HWND shown_window(int program, const std::wstring& folder, DWORD ms = 15000) {
+    HWND w = nullptr;
+    return testkit::wait_for([&] { return (w = program_window(program, folder)) != nullptr && IsWindowVisible(w); }, ms) ? w : nullptr;
+}
+
 inline HWND keeper_window(DWORD pid) {
     for (HWND w = FindWindowExW(nullptr, nullptr, L"VELDARION Desktop", nullptr); w;
          w = FindWindowExW(nullptr, w, L"VELDARION Desktop", nullptr)) {

@@ -336,8 +336,8 @@ TEST(KeeperProgram, AProgramStartedJustBeforeTheKeeperIsPutBack) {
     const int cup = index_of("cupwait");
     write_file(settings_file(appdata), keeping({{"cupwait", 410, 330}}));
     Started early(dir + L"\\cupwait.exe");
-    HWND w = nullptr;
-    ASSERT_TRUE(testkit::wait_for([&] { return (w = program_window(cup, dir)) != nullptr && IsWindowVisible(w); }, 15000));
+    HWND w = shown_window(cup, dir);
+    ASSERT_NE(w, nullptr);
     ASSERT_FALSE(at(w, 410, 330)) << "opens where it was to be put back: the test shows nothing";
     KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
@@ -387,8 +387,8 @@ TEST(KeeperProgram, TakesNoWindowOfAnotherFoldersProgram) {
     const int zero = index_of("zerohour");
     write_file(settings_file(appdata), keeping({{"zerohour", 200, 150}}));
     Started other(elsewhere + L"\\zerohour.exe");
-    HWND foreign = nullptr;
-    ASSERT_TRUE(testkit::wait_for([&] { return (foreign = program_window(zero, elsewhere)) != nullptr && IsWindowVisible(foreign); }, 15000));
+    HWND foreign = shown_window(zero, elsewhere);
+    ASSERT_NE(foreign, nullptr);
     const RECT before = testkit::window_rect(foreign);
     KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
