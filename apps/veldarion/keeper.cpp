@@ -1298,31 +1298,10 @@ std::wstring settings_folder() {
 
 // ---- texts and painting --------------------------------------------------------------------------------
 
-Language interface_language() {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese : Language::English;
-}
-
-// A string of the table in one language, or an empty one.
-static std::wstring string_in(HINSTANCE instance, UINT id, LANGID language) {
-    HRSRC r = FindResourceExW(instance, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1), language);
-    if (!r) return L"";
-    const wchar_t* p = static_cast<const wchar_t*>(LockResource(LoadResource(instance, r)));
-    if (!p) return L"";
-    for (UINT k = 0; k < id % 16; ++k) p += 1 + *p;
-    return std::wstring(p + 1, *p);
-}
-
-std::wstring text_in(Language language, UINT id) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (language == Language::Japanese) {
-        std::wstring s = string_in(instance, id, MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN));
-        if (!s.empty()) return s;
-    }
-    return string_in(instance, id, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
-}
+std::wstring text_in(Language language, UINT id) { return language::string(GetModuleHandleW(nullptr), id, language); }
 
 std::wstring text(UINT id) {
-    static const Language language = interface_language();
+    static const Language language = language::of_interface();
     return text_in(language, id);
 }
 
@@ -1354,7 +1333,7 @@ PaintLook make_look(HINSTANCE instance, const std::wstring& folder, Language lan
     PaintLook look;
     look.language = language;
     look.header = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_HEADER), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    const wchar_t* face = language == Language::Japanese ? L"MS UI Gothic" : L"Tahoma";
+    const wchar_t* face = language == Language::Japanese ? L"MS UI Gothic" : language == Language::Chinese ? L"SimSun" : L"Tahoma";
     auto font = [&](int height, int weight) {
         return CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
@@ -1441,7 +1420,7 @@ int run_keeper(HINSTANCE instance, bool tray_only) {
     g.instance = instance;
     g.started = GetTickCount();
     g.created = creation_of(GetCurrentProcess());
-    g.language = interface_language();
+    g.language = language::of_interface();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     wchar_t path[MAX_PATH * 2] = L"";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/language.h"
 #include "keeper_rules.h"
 
 namespace keeper {
@@ -17,9 +18,8 @@ UINT show_message();
 // The command-line switch of the sign-in start: the notification area only.
 extern const wchar_t TRAY_SWITCH[];
 
-// The languages the keeper speaks: Japanese for a Japanese interface, English for every other.
-enum class Language { English, Japanese };
-Language interface_language();
+// The languages the keeper speaks, chosen as every program of the suite chooses.
+using Language = language::Language;
 std::wstring text_in(Language language, UINT id);
 std::wstring text(UINT id);  // in the interface language
 

@@ -143,9 +143,10 @@ TEST(KeeperProgram, ASavedHostileFileKeepsWhatWasReadable) {
     EXPECT_TRUE(z.state.half);
 }
 
-// Run twice: under the suite's locale (English) and, as veldarion.program.ja, under ja_JP (Japanese). The
-// keeper takes the locale the session started it with, so the expectation follows this process's own.
-TEST(KeeperProgram, TextsInJapaneseUnderAJapaneseLocaleAndInEnglishUnderAnother) {
+// Run under the suite's locale (English) and, as veldarion.program.ja, .zh, .tw and .de, under ja_JP, zh_CN,
+// zh_TW and de_DE. The keeper takes the locale the session started it with, so the expectation follows
+// this process's own: Japanese, Simplified Chinese for every Chinese, English for every other.
+TEST(KeeperProgram, TextsInTheInterfaceLanguage) {
     std::wstring dir = desk_folder(L"texts", {});
     std::wstring appdata = use_settings_folder(L"texts-appdata");
     write_file(settings_file(appdata), keeps_nothing());
@@ -155,10 +156,13 @@ TEST(KeeperProgram, TextsInJapaneseUnderAJapaneseLocaleAndInEnglishUnderAnother)
     const Texts japanese = {L"VELDARION \x30C7\x30B9\x30AF\x30C8\x30C3\x30D7",
                             L"\x30C7\x30B9\x30AF\x30C8\x30C3\x30D7\x306B\x6B8B\x3059", L"\x3059\x3079\x3066\x8D77\x52D5",
                             L"0 \x500B\x304C\x5B9F\x884C\x4E2D (\x6B8B\x3059\x30D7\x30ED\x30B0\x30E9\x30E0 0 \x500B\x306E\x3046\x3061)"};
+    const Texts chinese = {L"VELDARION \x684C\x9762", L"\x4FDD\x7559\x5728\x684C\x9762\x4E0A", L"\x5168\x90E8\x542F\x52A8",
+                           L"0 \x4E2A\x6B63\x5728\x8FD0\x884C (\x5171\x4FDD\x7559 0 \x4E2A)"};
     const Texts english = {L"VELDARION Desktop", L"Keep on my desktop", L"Start all", L"Running 0 of the 0 kept."};
-    const bool ja = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
-    std::printf("[ locale   ] %s\n", ja ? "Japanese" : "not Japanese");
-    const Texts& want = ja ? japanese : english;
+    const LANGID ui = GetUserDefaultUILanguage();
+    const bool ja = PRIMARYLANGID(ui) == LANG_JAPANESE, zh = PRIMARYLANGID(ui) == LANG_CHINESE;
+    std::printf("[ locale   ] %04x: %s\n", ui, ja ? "Japanese" : zh ? "Chinese" : "English");
+    const Texts& want = ja ? japanese : zh ? chinese : english;
     KeeperProcess k(dir);
     ASSERT_NE(k.window, nullptr);
     wchar_t title[128] = L"";
@@ -222,6 +226,13 @@ TEST(KeeperProgram, TakesAMessageStorm) {
     EXPECT_TRUE(testkit::run_storm(p, storm));
     EXPECT_EQ(run_value(), L"(none)");
     EXPECT_EQ(testkit::exit_by_command(p, p.window(), IDM_EXIT), 0u);
+    // Keys in the keeper's window may have pressed a screen saver button: its settings dialogs are closed,
+    // so that nothing the storm started outlives the test.
+    testkit::wait_for([&] {
+        std::vector<HWND> dialogs = windows_of(L"#32770", bin_folder());
+        for (HWND d : dialogs) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        return dialogs.empty();
+    }, 10000);
 }
 
 TEST(KeeperProgram, OffersTheScreenSaversSettingsFromItsFolder) {

@@ -78,7 +78,7 @@ TEST(KeeperPaint, HeaderRowsAndIconsShowAndNothingLeaksOverALongRun) {
 
 // Wine measures with substitute fonts, so each text keeps a tenth of its room spare.
 TEST(KeeperTexts, EveryLabelFitsItsControlInEachLanguage) {
-    for (keeper::Language language : {keeper::Language::English, keeper::Language::Japanese}) {
+    for (keeper::Language language : {keeper::Language::English, keeper::Language::Japanese, keeper::Language::Chinese}) {
         keeper::PaintLook look = keeper::make_look(GetModuleHandleW(nullptr), bin_folder(), language);
         HDC dc = CreateCompatibleDC(nullptr);
         const int box = GetSystemMetrics(SM_CXMENUCHECK) + 6;  // a box's square and the gap to its text
