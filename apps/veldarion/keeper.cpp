@@ -1340,7 +1340,7 @@ PaintLook make_look(HINSTANCE instance, const std::wstring& folder, Language lan
     };
     look.font = font(12, FW_NORMAL);
     look.bold = font(12, FW_BOLD);
-    look.small = font(11, FW_NORMAL);
+    look.small = font(language == Language::English ? 11 : 12, FW_NORMAL);  // kana and hanzi want their full size
     look.title = font(20, FW_BOLD);
     for (int i = 0; i < PROGRAM_COUNT; ++i) {
         std::wstring path = folder + L"\\" + wide(default_file(i));
