@@ -1,0 +1,124 @@
+// Reads back, from inside the Wine prefix, what the setup test cannot see from Linux:
+//   setup_probe windows FOLDER   one line per top-level window of a process whose file lies in FOLDER:
+//                                class|visible (0 or 1)|file name
+//   setup_probe lnk FILE.lnk     the shortcut as the shell reads it: target|arguments|working folder|
+//                                icon file|icon index
+//   setup_probe version FILE     the version record: ProductName|FileDescription|FileVersion|
+//                                ProductVersion|OriginalFilename|CompanyName|LegalCopyright, then the
+//                                application manifest on the following lines
+// Output is UTF-8; the exit code is 0, or 1 when the file cannot be read.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+void print(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+std::wstring lower(std::wstring s) {
+    if (!s.empty()) CharLowerBuffW(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+std::wstring image_of(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    wchar_t path[MAX_PATH * 2] = L"";
+    DWORD n = MAX_PATH * 2;
+    std::wstring image = p && QueryFullProcessImageNameW(p, 0, path, &n) ? path : L"";
+    if (p) CloseHandle(p);
+    return image;
+}
+
+struct Listing {
+    std::wstring prefix;  // <folder>\ in lower case
+    std::wstring out;
+};
+
+BOOL CALLBACK list_window(HWND w, LPARAM param) {
+    auto* l = reinterpret_cast<Listing*>(param);
+    std::wstring image = image_of(w);
+    std::wstring low = lower(image);
+    if (low.compare(0, l->prefix.size(), l->prefix) != 0 || low.find(L'\\', l->prefix.size()) != std::wstring::npos)
+        return TRUE;
+    wchar_t cls[256] = L"";
+    GetClassNameW(w, cls, 256);
+    l->out += std::wstring(cls) + L"|" + (IsWindowVisible(w) ? L"1" : L"0") + L"|" + image.substr(l->prefix.size()) + L"\n";
+    return TRUE;
+}
+
+int windows(const std::wstring& folder) {
+    Listing l{lower(folder) + L"\\", L""};
+    EnumWindows(list_window, reinterpret_cast<LPARAM>(&l));
+    print(l.out);
+    return 0;
+}
+
+int shortcut(const std::wstring& file) {
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    IPersistFile* persist = nullptr;
+    int rc = 1;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+        SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
+        wchar_t target[MAX_PATH * 2] = L"", args[1024] = L"", dir[MAX_PATH * 2] = L"", icon[MAX_PATH * 2] = L"";
+        int index = -1;
+        link->GetPath(target, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+        link->GetArguments(args, 1024);
+        link->GetWorkingDirectory(dir, MAX_PATH * 2);
+        link->GetIconLocation(icon, MAX_PATH * 2, &index);
+        print(std::wstring(target) + L"|" + args + L"|" + dir + L"|" + icon + L"|" + std::to_wstring(index) + L"\n");
+        rc = 0;
+    }
+    if (persist) persist->Release();
+    if (link) link->Release();
+    CoUninitialize();
+    return rc;
+}
+
+int version(const std::wstring& file) {
+    DWORD ignored = 0, size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    std::vector<BYTE> data(size ? size : 1);
+    if (!size || !GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return 1;
+    std::wstring line;
+    for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion", L"OriginalFilename",
+                                L"CompanyName", L"LegalCopyright"}) {
+        std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        void* value = nullptr;
+        UINT chars = 0;
+        if (!line.empty()) line += L"|";
+        line += VerQueryValueW(data.data(), key.c_str(), &value, &chars) && value ? static_cast<const wchar_t*>(value) : L"";
+    }
+    print(line + L"\n");
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)) : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    if (bytes) std::fwrite(bytes, 1, SizeofResource(module, found), stdout);
+    if (module) FreeLibrary(module);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wcscmp(argv[1], L"windows") == 0) return windows(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"lnk") == 0) return shortcut(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"version") == 0) return version(argv[2]);
+    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE\n");
+    return 100;
+}
