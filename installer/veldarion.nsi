@@ -25,7 +25,8 @@ ManifestSupportedOS all
 !include Sections.nsh
 !include program_file.nsh
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VELDARION"
+!define UNINSTALL_PARENT "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_PARENT}\VELDARION"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_NAME "VELDARION Desktop"
 !define DESKTOP_KEY "Control Panel\Desktop"
@@ -358,6 +359,14 @@ Section "!$(SectionPrograms)" SEC_PROGRAMS
   SectionIn RO
   SetShellVarContext current
   Call EndPrograms
+  ; A new prefix or profile may lack the folder of the Apps & features entries: then it is the
+  ; suite's, and goes with it.
+  System::Call 'advapi32::RegOpenKeyExW(p 0x80000001, w "${UNINSTALL_PARENT}", i 0, i 0x20019, *p .r1) i .r0'
+  ${If} $0 = 0
+    System::Call 'advapi32::RegCloseKey(p r1)'
+  ${Else}
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "UninstallKeyCreated" 1
+  ${EndIf}
   ${IfNot} ${FileExists} "$INSTDIR\*.*"
     ${GetParent} "$INSTDIR" $0
     ${IfNot} ${FileExists} "$0\*.*"
@@ -561,11 +570,24 @@ Section "Uninstall"
       WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "$1"
     ${EndIf}
   ${EndIf}
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "UninstallKeyCreated"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${If} $0 = 1
+    DeleteRegKey /ifempty HKCU "${UNINSTALL_PARENT}"
+  ${EndIf}
 
   ; The settings: the keeper's, and the saver's (the redirected copy, and the Windows folder's
   ; where this user may write it).
   RMDir /r "$APPDATA\VELDARION"
   Delete "$LOCALAPPDATA\VirtualStore\Windows\idleveil.ini"
   Delete "$WINDIR\idleveil.ini"
+
+  ; This uninstaller runs from a copy of itself in a folder of its own under the temp folder, which the
+  ; system deletes at the next start; the folder is asked for before the file in it, so once more after.
+  ${GetFileName} "$EXEDIR" $0
+  StrCpy $0 $0 4
+  ${If} $0 == "~nsu"
+  ${AndIf} "$EXEDIR" != "$INSTDIR"
+    System::Call 'kernel32::MoveFileExW(w "$EXEDIR", p 0, i 4)'  ; MOVEFILE_DELAY_UNTIL_REBOOT
+  ${EndIf}
 SectionEnd

@@ -134,11 +134,13 @@ def release_nsh(build, stage, names, version_text, icon):
     return "\n".join(lines)
 
 
-def write_setup(build, out, files, epoch, version_text=None):
-    """Builds OUT/veldarion-<version>-setup.exe holding files (name -> bytes); returns its path."""
+def write_setup(build, out, files, epoch, version_text=None, stage_root=None):
+    """Builds OUT/veldarion-<version>-setup.exe holding files (name -> bytes), staged under stage_root
+    (BUILD/release-stage unless told); returns its path."""
     version_text = version_text or version()
     build = os.path.abspath(build)
-    stage = os.path.join(build, "release-stage", version_text)
+    stage_root = os.path.abspath(stage_root or os.path.join(build, "release-stage"))
+    stage = os.path.join(stage_root, version_text)
     if os.path.isdir(stage):
         for old in os.listdir(stage):
             os.remove(os.path.join(stage, old))
@@ -149,10 +151,11 @@ def write_setup(build, out, files, epoch, version_text=None):
         with open(path, "wb") as f:
             f.write(files[name])
         os.utime(path, (epoch, epoch))  # the installed files' times
-    nsh = os.path.join(build, "release-stage", f"release-{version_text}.nsh")
+    nsh = os.path.join(stage_root, f"release-{version_text}.nsh")
     icon = os.path.join(build, "art", "veldarion", "keeper.ico")
     with open(nsh, "w", encoding="utf-8") as f:
         f.write(release_nsh(build, stage, names, version_text, icon))
+    os.makedirs(out, exist_ok=True)
     path = os.path.join(os.path.abspath(out), f"veldarion-{version_text}-setup.exe")
     tmp = path + ".part"
     result = subprocess.run([MAKENSIS, "-V2", "-INPUTCHARSET", "UTF8", f"-DRELEASE_NSH={nsh}", f"-DOUTFILE={tmp}",
