@@ -205,6 +205,14 @@ Var Upgrading      ; 1 when a version is installed in $INSTDIR
     Pop $R1
   FunctionEnd
 
+  Function ${UN}StartKeeperAsItRan
+    ${If} $KeeperWas == "tray"
+      Exec '"$INSTDIR\veldarion.exe" /tray'
+    ${ElseIf} $KeeperWas == "shown"
+      Exec '"$INSTDIR\veldarion.exe"'
+    ${EndIf}
+  FunctionEnd
+
   ; Ends the keeper, every program of its table and the screen saver's windows that run from
   ; $INSTDIR, each through its own command; Retry / Cancel for one that stays. Sets $KeeperWas.
   Function ${UN}EndPrograms
@@ -243,6 +251,8 @@ Var Upgrading      ; 1 when a version is installed in $INSTDIR
   ${If} $1 != 1
     StrCpy $0 "${FILE}"
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(StillRunning)" /SD IDCANCEL IDRETRY retry_${__END_ID}
+    ; Nothing was changed: the keeper comes back as it ran.
+    Call ${__VELDARION_UN}StartKeeperAsItRan
     SetErrorLevel 2
     Quit
   ${EndIf}
@@ -462,11 +472,7 @@ Section "-finish"
       System::Call 'user32::SystemParametersInfoW(i 17, i 1, p 0, i 2)'  ; SPI_SETSCREENSAVEACTIVE
     ${EndIf}
   ${EndIf}
-  ${If} $KeeperWas == "tray"
-    Exec '"$INSTDIR\veldarion.exe" /tray'
-  ${ElseIf} $KeeperWas == "shown"
-    Exec '"$INSTDIR\veldarion.exe"'
-  ${EndIf}
+  Call StartKeeperAsItRan
 SectionEnd
 
 Function .onInit

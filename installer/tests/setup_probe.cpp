@@ -6,6 +6,9 @@
 //   setup_probe version FILE     the version record: ProductName|FileDescription|FileVersion|
 //                                ProductVersion|OriginalFilename|CompanyName|LegalCopyright, then the
 //                                application manifest on the following lines
+//   setup_probe stubborn CLASS SECONDS
+//                                a window of CLASS that ignores every command and WM_CLOSE, and ends by
+//                                itself after SECONDS (a program that does not end when asked)
 // Output is UTF-8; the exit code is 0, or 1 when the file cannot be read.
 #include <windows.h>
 #include <objbase.h>
@@ -113,12 +116,37 @@ int version(const std::wstring& file) {
     return 0;
 }
 
+LRESULT CALLBACK stubborn_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_CLOSE: return 0;
+    case WM_TIMER: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(w, message, wp, lp);
+    }
+}
+
+int stubborn(const std::wstring& window_class, int seconds) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = stubborn_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = window_class.c_str();
+    RegisterClassW(&wc);
+    HWND w = CreateWindowW(window_class.c_str(), L"stubborn", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+    if (!w) return 1;
+    SetTimer(w, 1, seconds * 1000, nullptr);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"windows") == 0) return windows(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"lnk") == 0) return shortcut(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"version") == 0) return version(argv[2]);
-    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE\n");
+    if (argc == 4 && std::wcscmp(argv[1], L"stubborn") == 0) return stubborn(argv[2], _wtoi(argv[3]));
+    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE | stubborn CLASS SECONDS\n");
     return 100;
 }
