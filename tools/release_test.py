@@ -70,6 +70,8 @@ def check_zip(zip_path, build):
     check("\r\n" in readme and "\n" not in readme.replace("\r\n", ""), "README.txt has Windows line ends")
     check(all(f in readme for _, f, _ in programs), "README.txt names every program")
     check(f"VELDARION {version}" in readme and "@VERSION@" not in readme, "README.txt carries the version")
+    check(f"veldarion-{version}-setup.exe" in readme and "Extract All" in readme and "Uninstall" in readme,
+          "README.txt tells both ways to install and to remove: the setup and the zip")
     check("The VELDARION authors" in content.get("LICENSE", b"").decode("utf-8"), "LICENSE names the authors")
     for _, f, _ in programs:
         body = content.get(f, b"")
