@@ -152,7 +152,7 @@ def write_setup(build, out, files, epoch, version_text=None, stage_root=None):
             f.write(files[name])
         os.utime(path, (epoch, epoch))  # the installed files' times
     nsh = os.path.join(stage_root, f"release-{version_text}.nsh")
-    icon = os.path.join(build, "art", "veldarion", "keeper.ico")
+    icon = os.path.join(build, "art", "installer", "setup.ico")
     with open(nsh, "w", encoding="utf-8") as f:
         f.write(release_nsh(build, stage, names, version_text, icon))
     os.makedirs(out, exist_ok=True)

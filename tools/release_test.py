@@ -138,7 +138,7 @@ def check_reproducible(zip_path, setup_path, build, out):
     subprocess.run(["cmake", "-S", copy, "-B", copy_build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(copy, "cmake", "mingw-i686.cmake")],
                    check=True, capture_output=True)
-    targets = [name for name, _, _ in package.programs(build)]
+    targets = [name for name, _, _ in package.programs(build)] + ["setup_art"]
     built = subprocess.run(["cmake", "--build", copy_build, "-j", str(os.cpu_count() or 2), "--target", *targets],
                            capture_output=True, text=True)
     if built.returncode != 0:

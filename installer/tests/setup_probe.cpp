@@ -6,6 +6,7 @@
 //   setup_probe version FILE     the version record: ProductName|FileDescription|FileVersion|
 //                                ProductVersion|OriginalFilename|CompanyName|LegalCopyright, then the
 //                                application manifest on the following lines
+//   setup_probe icons FILE       the widths of the images of the file's first icon group, blank-separated
 //   setup_probe stubborn CLASS SECONDS
 //                                a window of CLASS that ignores every command and WM_CLOSE, and ends by
 //                                itself after SECONDS (a program that does not end when asked)
@@ -116,6 +117,32 @@ int version(const std::wstring& file) {
     return 0;
 }
 
+BOOL CALLBACK first_group(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+    *reinterpret_cast<LPWSTR*>(param) = name;
+    return FALSE;
+}
+
+int icons(const std::wstring& file) {
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
+    LPWSTR name = nullptr;
+    EnumResourceNamesW(module, RT_GROUP_ICON, first_group, reinterpret_cast<LONG_PTR>(&name));
+    HRSRC found = name ? FindResourceW(module, name, RT_GROUP_ICON) : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const BYTE* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    std::wstring line;
+    if (bytes && SizeofResource(module, found) >= 6) {
+        int count = bytes[4] | (bytes[5] << 8);
+        for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(SizeofResource(module, found)); ++i) {
+            int width = bytes[6 + 14 * i];
+            line += (line.empty() ? L"" : L" ") + std::to_wstring(width ? width : 256);
+        }
+    }
+    FreeLibrary(module);
+    print(line + L"\n");
+    return 0;
+}
+
 LRESULT CALLBACK stubborn_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_COMMAND:
@@ -146,7 +173,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"windows") == 0) return windows(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"lnk") == 0) return shortcut(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"version") == 0) return version(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"icons") == 0) return icons(argv[2]);
     if (argc == 4 && std::wcscmp(argv[1], L"stubborn") == 0) return stubborn(argv[2], _wtoi(argv[3]));
-    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE | stubborn CLASS SECONDS\n");
+    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE | icons FILE | stubborn CLASS SECONDS\n");
     return 100;
 }

@@ -276,6 +276,8 @@ def check_setup_file(prefix, setup, version):
           f"the setup's version record: {fields}")
     manifest = lines[1] if len(lines) > 1 else ""
     check('level="asInvoker"' in manifest, "the setup's manifest asks for no administrator rights (asInvoker)")
+    sizes = sorted(int(n) for n in prefix.probe("icons", windows_path(setup)).split())
+    check(sizes == [16, 32, 48, 256], f"the setup carries its own icon, at 16, 32, 48 and 256 pixels: {sizes}")
 
 
 def installed_files(prefix):
