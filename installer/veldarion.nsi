@@ -487,6 +487,11 @@ Function .onInit
       Quit
     ${EndIf}
     StrCpy $Upgrading 1
+    ; Into the installed folder, whatever /D says: one suite, one entry.
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+      StrCpy $INSTDIR $0
+    ${EndIf}
   ${EndIf}
   ; The optional parts start as they stand now: the sign-in start where the Run value names this
   ; folder's keeper; the saver where it is the chosen one. Named switches override both.
@@ -534,6 +539,35 @@ FunctionEnd
 Section "Uninstall"
   SetShellVarContext current
   Call un.EndPrograms
+  ; The sign-in start, only while it names this folder's keeper.
+  ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_NAME}"
+  ${If} $0 == '"$INSTDIR\veldarion.exe" /tray'
+    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_NAME}"
+  ${EndIf}
+  ; The saver, only while it is still this suite's: then the one before comes back.
+  ; (The system's Install may have written it with short folder names: compared in long form, while
+  ; the file is still there.)
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  System::Call 'kernel32::GetLongPathNameW(w r0, w .r2, i ${NSIS_MAX_STRLEN}) i .r1'
+  ${If} $1 = 0
+    StrCpy $2 $0
+  ${EndIf}
+  ${If} $2 == "$INSTDIR\idleveil.scr"
+    ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaverSet"
+    ${If} $1 = 1
+      ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaver"
+      WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$1"
+    ${Else}
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${EndIf}
+    ClearErrors
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaveActive"
+    ${If} ${Errors}
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    ${Else}
+      WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "$1"
+    ${EndIf}
+  ${EndIf}
   !insertmacro FOR_EACH_RECORDED "un." un.RemoveRecorded
   !insertmacro DELETE_PROGRAM_FILES "un."
   Delete "$INSTDIR\${FILE_LIST}"
@@ -553,29 +587,6 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\VELDARION\Uninstall VELDARION.lnk"
   RMDir "$SMPROGRAMS\VELDARION"
 
-  ; The sign-in start, only while it names this folder's keeper.
-  ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_NAME}"
-  ${If} $0 == '"$INSTDIR\veldarion.exe" /tray'
-    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_NAME}"
-  ${EndIf}
-  ; The saver, only while it is still this suite's: then the one before comes back.
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  ${If} $0 == "$INSTDIR\idleveil.scr"
-    ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaverSet"
-    ${If} $1 = 1
-      ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaver"
-      WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$1"
-    ${Else}
-      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-    ${EndIf}
-    ClearErrors
-    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "PreviousScreenSaveActive"
-    ${If} ${Errors}
-      DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
-    ${Else}
-      WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "$1"
-    ${EndIf}
-  ${EndIf}
   ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "UninstallKeyCreated"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ${If} $0 = 1

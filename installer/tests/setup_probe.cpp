@@ -7,6 +7,7 @@
 //                                ProductVersion|OriginalFilename|CompanyName|LegalCopyright, then the
 //                                application manifest on the following lines
 //   setup_probe icons FILE       the widths of the images of the file's first icon group, blank-separated
+//   setup_probe short FILE       the file's short path (GetShortPathNameW)
 //   setup_probe stubborn CLASS SECONDS
 //                                a window of CLASS that ignores every command and WM_CLOSE, and ends by
 //                                itself after SECONDS (a program that does not end when asked)
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "process_image.h"
+
 namespace {
 
 void print(const std::wstring& text) {
@@ -33,17 +36,6 @@ void print(const std::wstring& text) {
 std::wstring lower(std::wstring s) {
     if (!s.empty()) CharLowerBuffW(&s[0], static_cast<DWORD>(s.size()));
     return s;
-}
-
-std::wstring image_of(HWND w) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    wchar_t path[MAX_PATH * 2] = L"";
-    DWORD n = MAX_PATH * 2;
-    std::wstring image = p && QueryFullProcessImageNameW(p, 0, path, &n) ? path : L"";
-    if (p) CloseHandle(p);
-    return image;
 }
 
 struct Listing {
@@ -174,7 +166,13 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"lnk") == 0) return shortcut(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"version") == 0) return version(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"icons") == 0) return icons(argv[2]);
+    if (argc == 3 && std::wcscmp(argv[1], L"short") == 0) {
+        wchar_t path[MAX_PATH * 2] = L"";
+        if (!GetShortPathNameW(argv[2], path, MAX_PATH * 2)) return 1;
+        print(std::wstring(path) + L"\n");
+        return 0;
+    }
     if (argc == 4 && std::wcscmp(argv[1], L"stubborn") == 0) return stubborn(argv[2], _wtoi(argv[3]));
-    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE | icons FILE | stubborn CLASS SECONDS\n");
+    std::fwprintf(stderr, L"usage: setup_probe windows FOLDER | lnk FILE | version FILE | icons FILE | short FILE | stubborn CLASS SECONDS\n");
     return 100;
 }

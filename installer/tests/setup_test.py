@@ -16,7 +16,8 @@
    their snapshot from before the first install, but for what Wine itself writes.
 7. Installed with the screen saver and without the sign-in start; the keeper started from its
    shortcut brings up the desktop; removed again: the snapshot again. Then installed with the saver,
-   another saver chosen later, removed: that later choice is kept.
+   another saver chosen later, removed: that later choice is kept; chosen under its short path, removed:
+   no saver is left chosen.
 """
 import glob
 import hashlib
@@ -294,6 +295,17 @@ def keeper_programs_running(prefix, keeper_classes):
     return all(c in running for c in keeper_classes)
 
 
+def keeper_window(prefix, visible):
+    """[visible] of the keeper's window once it is there as expected (a window is made hidden and shown
+    after): waits up to 30 s for it, then 2 s more for a hidden one to stay hidden."""
+    def states():
+        return [v for c, v, _ in prefix.windows() if c == KEEPER_CLASS]
+    found = wait_for(lambda: states() == [visible], 30)
+    if found and not visible:
+        time.sleep(2)
+    return states()
+
+
 def check_desktop(prefix, keeper_classes, what, seconds=60):
     ok = wait_for(lambda: keeper_programs_running(prefix, keeper_classes), seconds)
     if not ok:
@@ -427,7 +439,7 @@ def main():
         check(os.path.exists(settings), "the keeper's settings are kept")
         check_entry(prefix, version)
         check_shortcuts(prefix, build)
-        keeper_back = wait_for(lambda: [v for c, v, _ in prefix.windows() if c == KEEPER_CLASS], 30)
+        keeper_back = keeper_window(prefix, False)
         check(keeper_back == [False], f"the keeper is started again in the notification area, as it ran: {keeper_back}")
         check_desktop(prefix, keeper_classes, "the keeper started again keeps every program")
 
@@ -460,7 +472,7 @@ def main():
               prefix.reg_value(DESKTOP_KEY, "ScreenSaveActive") == "1", "/SAVER=1 chooses idleveil as the screen saver")
         check(prefix.reg_value(RUN_KEY, "VELDARION Desktop") is None, "/SIGNIN=0 writes no Run value")
         jobs.append(prefix.start(["start", prefix.start_menu_win + "\\VELDARION Desktop.lnk"]))
-        shown = wait_for(lambda: [v for c, v, _ in prefix.windows() if c == KEEPER_CLASS], 30)
+        shown = keeper_window(prefix, True)
         check(shown == [True], f"the keeper's shortcut shows its window: {shown}")
         check_desktop(prefix, keeper_classes, "the keeper started from its shortcut brings up every program")
         # A program that does not end when asked stops the setup, which changes nothing.
@@ -470,7 +482,7 @@ def main():
         wait_for(lambda: "stubborn.exe" in [f for _, _, f in prefix.windows()], 30)
         rc, took = run_setup(prefix, new_setup)
         check(rc == 2 and 10 <= took < 25, f"a program that stays gives up the silent setup after 10 s (exit {rc}, {took:.1f} s)")
-        shown = wait_for(lambda: [v for c, v, _ in prefix.windows() if c == KEEPER_CLASS], 30)
+        shown = keeper_window(prefix, True)
         check(shown == [True], f"and the keeper it ended is started again as it ran: {shown}")
         wait_for(lambda: "stubborn.exe" not in [f for _, _, f in prefix.windows()], 30)
         os.remove(stubborn)
@@ -489,6 +501,15 @@ def main():
                                   allowed_values={("Control Panel\\Desktop", '"SCRNSAVE.EXE"'),
                                                   ("Control Panel\\Desktop", '"ScreenSaveActive"')})
         check(not diffs, f"and nothing else of the suite is left: {diffs}")
+
+        # Chosen by the system's Install (right button on idleveil.scr), which may write short names: the
+        # uninstall takes it for this suite's saver all the same.
+        run_setup(prefix, new_setup)
+        short = prefix.probe("short", prefix.instdir_win + "\\idleveil.scr").strip()
+        prefix.reg_set(DESKTOP_KEY, "SCRNSAVE.EXE", short)
+        uninstall(prefix)
+        check(prefix.reg_value(DESKTOP_KEY, "SCRNSAVE.EXE") is None,
+              f"idleveil chosen by its short path ({short}) is no longer the screen saver after the uninstall")
     finally:
         prefix.kill()
         for job in jobs:
