@@ -73,30 +73,41 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The VELDARION au
 ; The languages the programs speak; the first is the one for everyone else.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Japanese"
+!insertmacro MUI_LANGUAGE "SimpChinese"
 
 LangString SectionPrograms ${LANG_ENGLISH} "The programs"
 LangString SectionPrograms ${LANG_JAPANESE} "プログラム"
+LangString SectionPrograms ${LANG_SIMPCHINESE} "程序"
 LangString SectionSignIn ${LANG_ENGLISH} "Start the desktop keeper when I sign in"
 LangString SectionSignIn ${LANG_JAPANESE} "サインイン時にデスクトップ キーパーを起動する"
+LangString SectionSignIn ${LANG_SIMPCHINESE} "登录时启动桌面管家"
 LangString SectionSaver ${LANG_ENGLISH} "Use idleveil as my screen saver"
 LangString SectionSaver ${LANG_JAPANESE} "idleveil をスクリーン セーバーにする"
+LangString SectionSaver ${LANG_SIMPCHINESE} "将 idleveil 设为屏幕保护程序"
 LangString RunKeeper ${LANG_ENGLISH} "Start the desktop keeper"
 LangString RunKeeper ${LANG_JAPANESE} "デスクトップ キーパーを起動する"
+LangString RunKeeper ${LANG_SIMPCHINESE} "启动桌面管家"
 LangString NewerInstalled ${LANG_ENGLISH} "VELDARION $0 is installed, which is newer than this setup (${VERSION}). Setup stops."
 LangString NewerInstalled ${LANG_JAPANESE} "このセットアップ (${VERSION}) より新しい VELDARION $0 がインストールされています。セットアップを終了します。"
+LangString NewerInstalled ${LANG_SIMPCHINESE} "已安装的 VELDARION $0 比此安装程序 (${VERSION}) 新。安装程序将退出。"
 LangString StillRunning ${LANG_ENGLISH} "$0 did not end within 10 seconds. End it, then choose Retry."
 LangString StillRunning ${LANG_JAPANESE} "$0 が 10 秒以内に終了しませんでした。終了させてから [再試行] を選んでください。"
+LangString StillRunning ${LANG_SIMPCHINESE} "$0 未在 10 秒内退出。请将其关闭，然后选择“重试”。"
 LangString KeeperShortcut ${LANG_ENGLISH} "VELDARION Desktop"
 LangString KeeperShortcut ${LANG_JAPANESE} "VELDARION デスクトップ"
+LangString KeeperShortcut ${LANG_SIMPCHINESE} "VELDARION 桌面"
 
 Var KeeperWas      ; "" not running, "shown", or "tray" (its window hidden)
 Var Upgrading      ; 1 when a version is installed in $INSTDIR
 
-; ---- the language, by the programs' rule: Japanese for a Japanese interface, English otherwise ----
+; ---- the language, by the programs' rule (common/language.h): Simplified Chinese for every Chinese
+; interface language, Japanese for Japanese, English for every other ----------------------------------
 !macro PICK_LANGUAGE
   System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
   IntOp $0 $0 & 0x3FF
-  ${If} $0 = 0x11
+  ${If} $0 = 0x04
+    StrCpy $LANGUAGE ${LANG_SIMPCHINESE}
+  ${ElseIf} $0 = 0x11
     StrCpy $LANGUAGE ${LANG_JAPANESE}
   ${Else}
     StrCpy $LANGUAGE ${LANG_ENGLISH}
@@ -582,6 +593,7 @@ Section "Uninstall"
   !insertmacro REMOVE_SHORTCUTS
   Delete "$SMPROGRAMS\VELDARION\VELDARION Desktop.lnk"
   Delete "$SMPROGRAMS\VELDARION\VELDARION デスクトップ.lnk"
+  Delete "$SMPROGRAMS\VELDARION\VELDARION 桌面.lnk"
   Delete "$SMPROGRAMS\VELDARION\Screen saver settings.lnk"
   Delete "$SMPROGRAMS\VELDARION\README.lnk"
   Delete "$SMPROGRAMS\VELDARION\Uninstall VELDARION.lnk"
