@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testkit.h"
+#include "process_image.h"
 
 namespace {
 
@@ -226,17 +227,6 @@ void check_program(const std::wstring& folder, const Entry& e) {
     DWORD code = p.exit_code(15000);
     report(code == 0, e.file, L"command " + std::to_wstring(e.exit_command) + L" ends it with 0 (got " +
                                   std::to_wstring(code) + L")");
-}
-
-std::wstring image_of(HWND w) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    wchar_t path[MAX_PATH * 2] = L"";
-    DWORD n = MAX_PATH * 2;
-    std::wstring image = p && QueryFullProcessImageNameW(p, 0, path, &n) ? path : L"";
-    if (p) CloseHandle(p);
-    return image;
 }
 
 struct FolderSearch {

@@ -6,7 +6,8 @@
 1. The zip of this build: its file list, sums, order, time stamps and permissions.
 2. Unpacked under a path with a space and checked in a Wine prefix made afresh (tools/release_check.cpp:
    version records, manifests, every program started, its dialog opened, ended with 0).
-3. A second copy of the tree, in another folder, built and packaged: the two zips are equal byte for byte.
+3. A second copy of the tree, in another folder, built and packaged: the two zips, and the two setup
+   programs, are equal byte for byte (installer/tests/setup_test.py checks what the setup does).
 """
 import hashlib
 import os
@@ -35,9 +36,11 @@ def windows_path(path):
 
 
 def make_package(build, out, root=ROOT):
+    """The paths of the zip and of the setup program."""
     result = subprocess.run([sys.executable, os.path.join(root, "tools", "package.py"), build, out],
                             check=True, capture_output=True, text=True)
-    return result.stdout.strip()
+    zip_path, setup_path = result.stdout.split()
+    return zip_path, setup_path
 
 
 def check_zip(zip_path, build):
@@ -67,6 +70,8 @@ def check_zip(zip_path, build):
     check("\r\n" in readme and "\n" not in readme.replace("\r\n", ""), "README.txt has Windows line ends")
     check(all(f in readme for _, f, _ in programs), "README.txt names every program")
     check(f"VELDARION {version}" in readme and "@VERSION@" not in readme, "README.txt carries the version")
+    check(f"veldarion-{version}-setup.exe" in readme and "Extract All" in readme and "Uninstall" in readme,
+          "README.txt tells both ways to install and to remove: the setup and the zip")
     check("The VELDARION authors" in content.get("LICENSE", b"").decode("utf-8"), "LICENSE names the authors")
     for _, f, _ in programs:
         body = content.get(f, b"")
@@ -126,20 +131,23 @@ def copy_tree(destination):
         shutil.copy2(source, target)
 
 
-def check_reproducible(zip_path, build, out):
+def check_reproducible(zip_path, setup_path, build, out):
     copy = os.path.join(out, "second-copy", "veldarion")
     copy_tree(copy)
     copy_build = os.path.join(out, "second-copy", "build")
     subprocess.run(["cmake", "-S", copy, "-B", copy_build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(copy, "cmake", "mingw-i686.cmake")],
                    check=True, capture_output=True)
-    targets = [name for name, _, _ in package.programs(build)]
+    targets = [name for name, _, _ in package.programs(build)] + ["setup_art"]
     built = subprocess.run(["cmake", "--build", copy_build, "-j", str(os.cpu_count() or 2), "--target", *targets],
                            capture_output=True, text=True)
     if built.returncode != 0:
         print(built.stdout[-4000:], built.stderr[-4000:])
     check(built.returncode == 0, "the second copy builds")
-    second = make_package(copy_build, os.path.join(out, "second-copy", "release"), root=copy)
+    second, second_setup = make_package(copy_build, os.path.join(out, "second-copy", "release"), root=copy)
+    with open(setup_path, "rb") as a, open(second_setup, "rb") as b:
+        check(a.read() == b.read(), f"the two copies give the same {os.path.basename(setup_path)}, byte for byte "
+                                    f"({os.path.getsize(setup_path)} bytes)")
     with open(zip_path, "rb") as a, open(second, "rb") as b:
         same = a.read() == b.read()
     if not same:
@@ -155,10 +163,12 @@ def main():
     out = os.path.join(build, "release-test")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    zip_path = make_package(build, os.path.join(out, "release"))
+    zip_path, setup_path = make_package(build, os.path.join(out, "release"))
+    check(os.path.basename(setup_path) == f"veldarion-{package.version()}-setup.exe" and
+          os.path.dirname(setup_path) == os.path.dirname(zip_path), f"the setup program lies beside the zip: {setup_path}")
     check_zip(zip_path, build)
     check_on_wine(zip_path, build, out)
-    check_reproducible(zip_path, build, out)
+    check_reproducible(zip_path, setup_path, build, out)
     print(f"{len(failures)} failed" if failures else "release: every check passed")
     return 1 if failures else 0
 
