@@ -62,6 +62,19 @@ public:
         UpdateWindow(window_);
         return paints_ != before;
     }
+    // Paints from outside between two ticks, as the desktop brings them: the window repainted in strips
+    // of 5 rows (as a window dragged back onto the screen is), then a paint of nothing (the second paint
+    // of an outside RedrawWindow). How many paints the window got; no paint may change what the next
+    // one shows.
+    int painted_outside() {
+        const int before = paints_;
+        for (int y = 0; y < desc_.height; y += 5) {
+            const RECT strip = {0, y, desc_.width, y + 5 < desc_.height ? y + 5 : desc_.height};
+            RedrawWindow(window_, &strip, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+        RedrawWindow(window_, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
+        return paints_ - before;
+    }
     // Called before each paint of the window (and after a tick that painted nothing): a gadget whose
     // paint moves its own counters keeps the state that paint draws, for the whole repaint to compare
     // with.
