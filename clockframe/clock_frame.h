@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock_rules.h"
+#include "common/popup_menu.h"
 #include "common/tray_icon.h"
 #include "masked_copy.h"
 
@@ -185,7 +186,8 @@ private:
     // counts from now).
     void Arm(int ms);
 
-    void TrackMenu(HMENU menu, int x, int y);
+    // The menu's first popup at a point, its x pulled onto a monitor; the menu is destroyed after.
+    void TrackMenu(HMENU menu, POINT at, popup_menu::Focus focus);
 
     struct OwnedBitmap {
         int id;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/dib32.h"
+#include "common/popup_menu.h"
 #include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
@@ -351,13 +352,8 @@ void _appMain::showContextMenu(HWND w, LPARAM lparam) {
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(GAME_CONTEXT_MENU));
     if (!IsMenu(menu)) return;
     prepareContextMenu(menu);
-    // Signed: a monitor left of or above the primary one has negative screen coordinates.
-    POINT at = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    if (at.x == -1 && at.y == -1) {  // Shift+F10 or the menu key: at the window's top-left corner
-        at = POINT{0, 0};
-        ClientToScreen(w, &at);
-    }
-    TrackPopupMenuEx(GetSubMenu(menu, 0), TPM_VERTICAL, at.x, at.y, w, nullptr);
+    popup_menu::track(w, GetSubMenu(menu, 0), TPM_VERTICAL, popup_menu::context_point(w, lparam),
+                      popup_menu::Focus::kept);
     DestroyMenu(menu);
 }
 

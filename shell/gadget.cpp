@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/dib32.h"
+#include "common/popup_menu.h"
 #include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
@@ -209,23 +210,11 @@ void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* li
     SelectObject(target, old);
 }
 
-static void set_check(HMENU menu, UINT command, int on) {
-    MENUITEMINFOA info = {};
-    info.cbSize = 44;  // the original size, without hbmpItem: every system accepts it
-    info.fMask = MIIM_STATE;
-    GetMenuItemInfoA(menu, command, FALSE, &info);
-    if (on)
-        info.fState |= MFS_CHECKED;
-    else
-        info.fState &= ~static_cast<UINT>(MFS_CHECKED);
-    SetMenuItemInfoA(menu, command, FALSE, &info);
-}
-
 HMENU load_window_menu() {
     HMENU menu = LoadMenuA(g_shell.instance, "POPUPMENU");
     if (menu) {
-        set_check(menu, IDM_TOPMOST, g_shell.topmost);
-        set_check(menu, IDM_HALF_TRANSPARENT, g_shell.half_transparent);
+        popup_menu::set_check(menu, IDM_TOPMOST, g_shell.topmost != 0);
+        popup_menu::set_check(menu, IDM_HALF_TRANSPARENT, g_shell.half_transparent != 0);
     }
     return menu;
 }
@@ -234,10 +223,10 @@ HMENU load_tray_menu() { return LoadMenuA(g_shell.instance, "TASKTRAYMENU"); }
 
 static void track_menu(HWND window, HMENU menu) {
     if (!menu) return;
-    // Without a cursor position the menu opens at the window, never at an unset point.
-    POINT cursor = g_shell.icon.menu_point();
-    SetForegroundWindow(window);
-    TrackPopupMenu(GetSubMenu(menu, 0), TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window, nullptr);
+    // Without a cursor position the menu opens at the window, never at an unset point. Both menus (the
+    // window's and the icon's) take the foreground, so that either closes on a click elsewhere.
+    popup_menu::track(window, GetSubMenu(menu, 0), TPM_BOTTOMALIGN, g_shell.icon.menu_point(),
+                      popup_menu::Focus::foreground);
     DestroyMenu(menu);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "common/popup_menu.h"
 #include "common/random.h"
 
 namespace picturecycle {
@@ -41,10 +42,10 @@ void free_images() {
 void show_popup(const wchar_t* name, bool with_checks) {
     HMENU bar = with_checks ? load_popup_menu() : LoadMenuW(g.instance, name);
     if (!bar) return;
-    const POINT at = g.icon.menu_point();  // at the window when the cursor cannot be read
-    SetForegroundWindow(g.window);
-    TrackPopupMenu(GetSubMenu(bar, 0), TPM_BOTTOMALIGN, at.x, at.y, 0, g.window, nullptr);
-    PostMessageW(g.window, WM_NULL, 0, 0);  // lets the menu close when the user clicks elsewhere
+    // At the window when the cursor cannot be read; the window's menu and the icon's both take the
+    // foreground, so that either closes on a click elsewhere.
+    popup_menu::track(g.window, GetSubMenu(bar, 0), TPM_BOTTOMALIGN, g.icon.menu_point(),
+                      popup_menu::Focus::foreground);
     DestroyMenu(bar);
 }
 
@@ -127,10 +128,10 @@ HMENU load_popup_menu() {
     HMENU bar = LoadMenuW(g.instance, L"POPUPMENU");
     if (!bar) return nullptr;
     HMENU popup = GetSubMenu(bar, 0);
-    CheckMenuItem(popup, IDM_HALF_TRANSPARENT, g.half_transparent ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(popup, IDM_EFFECTS, g.show.effects_on ? MF_CHECKED : MF_UNCHECKED);
+    popup_menu::set_check(popup, IDM_HALF_TRANSPARENT, g.half_transparent);
+    popup_menu::set_check(popup, IDM_EFFECTS, g.show.effects_on);
     int checked = display_time_command(g.show.display_ms);
-    for (int id : {IDM_FAST, IDM_NORMAL, IDM_SLOW}) CheckMenuItem(popup, id, id == checked ? MF_CHECKED : MF_UNCHECKED);
+    for (int id : {IDM_FAST, IDM_NORMAL, IDM_SLOW}) popup_menu::set_check(popup, id, id == checked);
     return bar;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/tests/tray_probe.h"
 #include "frame_fixture.h"
+#include "menu_probe.h"
 #include "testkit.h"
 
 namespace frametest {
@@ -325,6 +326,7 @@ struct MenuSeen {
     POINT at = {};
     UINT topmost_state = 0, half_state = 0;
     int items = 0;
+    HWND foreground = nullptr;
 };
 
 // Runs inside the menu's modal loop: what is open, where, with which checks; then closes it.
@@ -332,6 +334,7 @@ void look_at_menu(MenuSeen& seen) {
     HWND menu_window = FindWindowW(L"#32768", nullptr);
     if (menu_window && IsWindowVisible(menu_window)) {
         seen.open = true;
+        seen.foreground = GetForegroundWindow();
         RECT r;
         GetWindowRect(menu_window, &r);
         seen.at = {r.left, r.top};
@@ -383,9 +386,13 @@ TEST_F(Frame, TrayRightPressOpensTheTrayMenuAtTheCursorOrAtTheWindow) {
         frame->tray.data.read_cursor = c.reader;
         MenuSeen seen;
         schedule([&] { look_at_menu(seen); }, 300);
+        menuprobe::take_posted_null(window);
         SendMessageW(window, WM_CLOCKTRAY, 101, WM_RBUTTONDOWN);
+        EXPECT_TRUE(menuprobe::take_posted_null(window))
+            << "a message posted after the icon's menu lets it close when the user clicks elsewhere";
         testkit::pump(100);
         ASSERT_TRUE(seen.open);
+        EXPECT_EQ(seen.foreground, window) << "the window is in the foreground while the icon's menu shows";
         EXPECT_EQ(seen.items, 3);
         EXPECT_NEAR(seen.at.x, c.at.x, 2);
         EXPECT_NEAR(seen.at.y, c.at.y, 2);

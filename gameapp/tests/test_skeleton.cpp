@@ -11,7 +11,7 @@
 
 #include "gameapp.h"
 #include "testkit.h"
-#include "tests/menu_probe.h"
+#include "menu_probe.h"
 
 namespace {
 

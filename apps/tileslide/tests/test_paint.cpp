@@ -13,7 +13,7 @@
 #include "common/random.h"
 #include "robustness.h"
 #include "testkit.h"
-#include "tests/menu_probe.h"
+#include "menu_probe.h"
 #include "tests/scripted_game.h"
 #include "tileslide.h"
 
