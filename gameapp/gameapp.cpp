@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/dib32.h"
+#include "common/pointer.h"
 #include "common/popup_menu.h"
 #include "common/shown_dc.h"
 #include "common/tick_wait.h"
@@ -280,10 +281,7 @@ void _appMain::shutdown() {
     backBuffer = nullptr;
 }
 
-void _appMain::readPointer() {
-    GetCursorPos(&pointer);
-    ScreenToClient(window, &pointer);
-}
+void _appMain::readPointer() { pointer = client_pointer(window); }
 
 void _appMain::armTimer(UINT period) {
     SetTimer(window, GAME_TIMER_ID, period, desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);

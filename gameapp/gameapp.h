@@ -131,7 +131,7 @@ public:
 
     // Clears running, kills timer 1, frees the images, the memory context and the back buffer.
     void shutdown();
-    // pointer = the cursor in client coordinates.
+    // pointer = the cursor in client coordinates; (-1, -1), on nothing, when it cannot be read.
     void readPointer();
     void playSound(int number) { play_sound(instance, number); }
     void stopSound() { stop_sound(instance); }

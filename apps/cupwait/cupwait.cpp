@@ -5,6 +5,7 @@
 
 #include <mmsystem.h>
 
+#include "common/pointer.h"
 #include "gadget.h"
 
 using namespace cupwait;
@@ -43,11 +44,7 @@ TickOutcome cupwait_tick(DWORD now) {
 
 BOOL cupwait_click(HWND window) {
     // A cursor that cannot be read is on no button.
-    POINT at = {-1, -1};
-    if (GetCursorPos(&at))
-        ScreenToClient(window, &at);
-    else
-        at = POINT{-1, -1};
+    const POINT at = client_pointer(window);
     ClickResult r = timer_click(g_timer, at.x, at.y);
     cupwait_play(r.sound);
     if (r.repaint) InvalidateRect(window, nullptr, FALSE);
