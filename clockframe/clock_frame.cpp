@@ -78,7 +78,7 @@ ClockFrameWindow::~ClockFrameWindow() {
     if (window && IsWindow(window)) {
         // Only when the loop did not run to its end (a test): the window must not outlive its object.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
+        if (constants.killTimerOnDestroy) timer.kill(window);
         DestroyWindow(window);
     }
     face.FreeFace();
@@ -173,7 +173,7 @@ LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
     reset_alarm(*this);
 
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
-    armedMs = 0;
+    timer.armed_ms = 0;
     Tick();  // also arms the timer, for the period or the wait that this first tick leaves
     return 0;
 }
@@ -205,9 +205,7 @@ void ClockFrameWindow::Replan() {
 
 void ClockFrameWindow::Arm(int ms) {
     if (!window || ms < 1) return;
-    if (ms == armedMs && ms == static_cast<int>(constants.period)) return;
-    armedMs = ms;
-    if (ownTimer) SetTimer(window, IDT_CLOCK_TICK, static_cast<UINT>(ms), nullptr);
+    timer.arm(window, static_cast<UINT>(ms), ms != static_cast<int>(constants.period));
 }
 
 LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
@@ -366,10 +364,7 @@ LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
 
 LRESULT ClockFrameWindow::OnDestroy(WPARAM, LPARAM, bool&) {
     if (tray.trayEnabled) tray.data.remove();  // however the window goes, no icon stays behind
-    if (constants.killTimerOnDestroy) {
-        KillTimer(window, IDT_CLOCK_TICK);
-        armedMs = 0;
-    }
+    if (constants.killTimerOnDestroy) timer.kill(window);
     PostQuitMessage(0);
     return 0;
 }

@@ -212,6 +212,8 @@ _appMain* _appMain::current = nullptr;
 
 _appMain::_appMain(const GameWindowDesc& desc)
     : running(0), windowRect(), client(), pointer(), backBuffer(nullptr), memoryContext(nullptr), desc_(desc) {
+    timer.id = GAME_TIMER_ID;
+    timer.callback = desc.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr;
     current = this;
 }
 
@@ -270,8 +272,7 @@ int _appMain::run() {
 
 void _appMain::shutdown() {
     running = 0;
-    if (window) KillTimer(window, GAME_TIMER_ID);
-    armed_ = 0;
+    timer.kill(window);
     for (ImageEntry& e : images) free_image(e);
     images.clear();
     release_blit_context();
@@ -283,16 +284,13 @@ void _appMain::shutdown() {
 
 void _appMain::readPointer() { pointer = client_pointer(window); }
 
-void _appMain::armTimer(UINT period) {
-    SetTimer(window, GAME_TIMER_ID, period, desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);
-}
+void _appMain::armTimer(UINT period) { timer.arm(window, period); }
 
 void _appMain::planTicks() {
     const int own = static_cast<int>(desc_.timer_period);
     const UINT period = static_cast<UINT>(tick_wait::next_period(countsTicks(), own, tick_wait::MAX_WAIT_MS));
-    if (period == armed_) return;
+    if (period == timer.armed_ms) return;
     armTimer(period);
-    armed_ = period;
 }
 
 // What a step changed as one region (null for the whole window, or when no region could be made).

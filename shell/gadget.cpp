@@ -15,16 +15,16 @@ static HFONT g_text_font;
 
 static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) { run_gadget_tick(window, now); }
 
-// Timer 1 (re)armed; SetTimer with the same id replaces the running one.
-static void arm_timer(HWND window, UINT period) {
-    const GadgetDesc* d = g_shell.desc;
-    SetTimer(window, GADGET_TIMER_ID, period, d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
-    g_shell.armed_period = period;
+// Timer 1 armed for a period, with the desc's delivery; anew even at the same period.
+static void arm_timer(HWND window, UINT period, bool anew = false) {
+    g_shell.timer.id = GADGET_TIMER_ID;
+    g_shell.timer.callback = g_shell.desc->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr;
+    g_shell.timer.arm(window, period, anew);
 }
 
 void start_gadget_timer(HWND window) {
     g_shell.waiting = false;
-    arm_timer(window, g_shell.desc->timer_period);
+    arm_timer(window, g_shell.desc->timer_period, true);
 }
 
 // The areas of a change as one region (null for the whole picture, or when no region could be made).
@@ -108,7 +108,7 @@ void run_gadget_tick(HWND window, DWORD now) {
     repaint(window, t.change);
     g_shell.waiting = t.wait_ms > 0;
     UINT period = g_shell.waiting ? static_cast<UINT>(tick_wait::capped(t.wait_ms)) : d->timer_period;
-    if (period != g_shell.armed_period) arm_timer(window, period);
+    arm_timer(window, period);
     if (live_tooltip() && g_shell.in_tray) tray_modify();
 }
 
@@ -286,7 +286,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_DESTROY:
         g_shell.icon.remove();  // whatever led here, no icon is left behind
         d->gadget_destroy();
-        KillTimer(window, GADGET_TIMER_ID);
+        g_shell.timer.kill(window);
         PostQuitMessage(0);
         return 0;
     case WM_PAINT:

@@ -18,11 +18,8 @@ int next_random() { return next_random_b(); }
 
 std::uint32_t now() { return g.clock ? g.clock() : GetTickCount(); }
 
-// SetTimer with the same id replaces the timer; called only when the period changes.
 void arm_timer(UINT ms) {
-    if (!g.window || ms == g.armed_ms) return;
-    SetTimer(g.window, TIMER_ID, ms, nullptr);
-    g.armed_ms = ms;
+    if (g.window) g.timer.arm(g.window, ms);
 }
 
 void load_image(pixweave::PixImage& image, int id) { image.create_from_resource(g.window, g.instance, id); }
@@ -85,8 +82,7 @@ void on_create(HWND window) {
     g.show.picture_index = 0;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    SetTimer(window, TIMER_ID, TIMER_MS, nullptr);
-    g.armed_ms = TIMER_MS;
+    g.timer.arm(window, TIMER_MS, true);
 }
 
 // Carries out one of the menus' commands; false for any other id (left to the default procedure).
@@ -203,8 +199,7 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
-            KillTimer(window, TIMER_ID);
-            g.armed_ms = 0;
+            g.timer.kill(window);
             g.icon.remove();  // however the window goes, no icon stays behind
             free_images();
             g.window = nullptr;

@@ -122,7 +122,7 @@ TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_
         DispatchMessageW(&m);
         run.tick_paints.push_back(face.painted);
         run.tick_now.push_back(frame->now);
-        run.tick_armed.push_back(frame->armedMs);
+        run.tick_armed.push_back(static_cast<int>(frame->timer.armed_ms));
     }
     DestroyWindow(frame->window);
     frame.reset();

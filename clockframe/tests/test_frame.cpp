@@ -146,10 +146,10 @@ TEST_F(Frame, EveryTimerMessageTicksAndRepaintsOnlyWhatTheTickChanged) {
 // After every tick the frame arms its timer for what the face asks: a wait while nothing it shows is
 // counted in ticks, and the program's period again when ticks count.
 TEST_F(Frame, TheTimerIsArmedForThePeriodOrTheWaitTheFaceAsksFor) {
-    EXPECT_EQ(frame->armedMs, 50) << "armed at creation for the program's period";
+    EXPECT_EQ(frame->timer.armed_ms, 50u) << "armed at creation for the program's period";
     face.nextMs = 300;
     SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
-    EXPECT_EQ(frame->armedMs, 300);
+    EXPECT_EQ(frame->timer.armed_ms, 300u);
     // The timer runs at the wait: the next ticks come about 300 ms apart.
     const int ticks = face.ticks;
     const DWORD start = GetTickCount();
@@ -160,7 +160,7 @@ TEST_F(Frame, TheTimerIsArmedForThePeriodOrTheWaitTheFaceAsksFor) {
     EXPECT_GE(GetTickCount() - start, 500u);
     face.nextMs = 0;
     SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
-    EXPECT_EQ(frame->armedMs, 50);
+    EXPECT_EQ(frame->timer.armed_ms, 50u);
 }
 
 // A command or a consumed click may change what counts in ticks: the timer is planned again, from a
@@ -175,7 +175,7 @@ TEST_F(Frame, CommandsPlanTheTimerAgainAndATimeChangeTicksAtOnce) {
     EXPECT_EQ(face.ticks, ticks) << "a command plans without a tick";
     EXPECT_EQ(face.planClock.wSecond, 33);
     EXPECT_EQ(face.planClock.wMilliseconds, 440);
-    EXPECT_EQ(frame->armedMs, 700);
+    EXPECT_EQ(frame->timer.armed_ms, 700u);
     face.nextMs = 400;
     const int paints = face.paints;
     PostMessageW(window, WM_TIMECHANGE, 0, 0);
@@ -183,7 +183,7 @@ TEST_F(Frame, CommandsPlanTheTimerAgainAndATimeChangeTicksAtOnce) {
     EXPECT_GE(face.ticks, ticks + 1);
     EXPECT_GE(face.paints, paints + 1);
     EXPECT_EQ(frame->now.wMinute, 22);
-    EXPECT_EQ(frame->armedMs, 400);
+    EXPECT_EQ(frame->timer.armed_ms, 400u);
 }
 
 TEST_F(Frame, PrintClientDrawsWhatPaintShows) {

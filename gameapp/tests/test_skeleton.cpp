@@ -318,7 +318,7 @@ TEST(Skeleton, AStillScreenWaitsASecondAndAPressTicksAtThePeriodAtOnce) {
         return p.ticks > before;
     }, 3000));
     EXPECT_EQ(p.periods, (std::vector<UINT>{1000, 10, 1000}));
-    EXPECT_EQ(p.armedPeriod(), 1000u);
+    EXPECT_EQ(p.timer.armed_ms, 1000u);
     DestroyWindow(p.window);
     drain();
 }

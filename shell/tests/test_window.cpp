@@ -185,7 +185,7 @@ TEST_F(ShellWindow, AWaitReArmsTheTimerAtMostOneSecondAndTheOwnPeriodComesBack) 
     for (const auto& c : cases) {
         calls.outcome = TickOutcome{Change::nothing(), c.wait};
         SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
-        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(c.armed)) << "wait " << c.wait;
+        EXPECT_EQ(g_shell.timer.armed_ms, static_cast<UINT>(c.armed)) << "wait " << c.wait;
         EXPECT_EQ(g_shell.waiting, c.wait > 0) << "wait " << c.wait;
     }
     calls.outcome = TickOutcome{Change::nothing(), 1000};
@@ -208,7 +208,7 @@ TEST_F(ShellWindow, ASystemTimeChangeTicksAtOnceOnlyWhileTheGadgetWaitsOnTheCloc
     // The tick it runs re-plans: a gadget whose ticks count again is back at its period.
     calls.outcome = TickOutcome{Change::nothing(), 0};
     SendMessageA(window, WM_TIMECHANGE, 0, 0);
-    EXPECT_EQ(g_shell.armed_period, 20u);
+    EXPECT_EQ(g_shell.timer.armed_ms, 20u);
     EXPECT_FALSE(g_shell.waiting);
 }
 

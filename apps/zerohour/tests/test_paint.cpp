@@ -230,7 +230,7 @@ TEST(ZerohourWindow, EachTickWaitsForTheNextSecondAndRepaintsWhatMovedAsAWholeRe
         g_test_ms = local_ms(s.day, s.hour, s.minute, s.second, s.ms);
         const bool repainted = s.by_time_change ? w.repainted_by(WM_TIMECHANGE) : w.invalid_after_tick();
         EXPECT_EQ(repainted, s.repaints) << s.name;
-        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(s.armed)) << s.name;
+        EXPECT_EQ(g_shell.timer.armed_ms, static_cast<UINT>(s.armed)) << s.name;
         EXPECT_EQ(g_elapsed.days, s.days) << s.name;
         EXPECT_EQ(g_elapsed.hours, s.hours) << s.name;
         EXPECT_EQ(g_elapsed.minutes, s.minutes) << s.name;
