@@ -107,6 +107,16 @@ public:
         return text;
     }
 
+    // differences_from, and once more after the desktop's own paints between ticks (painted_outside):
+    // "" when the window shows the whole repaint both times, else what differed first and when.
+    std::string differences_before_and_after_outside_paints(const std::function<void(HDC)>& paint_whole) {
+        const std::string now = differences_from(paint_whole);
+        if (!now.empty()) return now;
+        if (painted_outside() == 0) return "the outside paints did not reach the paint hook";
+        const std::string after = differences_from(paint_whole);
+        return after.empty() ? "" : "after the outside paints: " + after;
+    }
+
 private:
     static GadgetWindow*& current() {
         static GadgetWindow* window = nullptr;

@@ -258,10 +258,8 @@ TEST(Window, AfterEveryScriptedSampleAndEveryOutsidePaintTheWindowShowsAWholeRep
         g_scripted = MemoryReading{r.load, 8 * GIB, r.avail, 2 * GIB, r.vavail};
         for (int t = 0; t < r.ticks; ++t) {
             EXPECT_TRUE(w.invalid_after_tick()) << "slot 9's counter runs on every tick";
-            EXPECT_EQ(w.differences_from(whole_repaint), "") << "load " << r.load << ", tick " << t + 1;
-            EXPECT_GT(w.painted_outside(), 40) << "the strips and the empty paint reached the paint hook";
-            EXPECT_EQ(w.differences_from(whole_repaint), "")
-                << "load " << r.load << ", tick " << t + 1 << ", after the outside paints";
+            EXPECT_EQ(w.differences_before_and_after_outside_paints(whole_repaint), "")
+                << "load " << r.load << ", tick " << t + 1;
         }
     }
     g_read_memory = platform;

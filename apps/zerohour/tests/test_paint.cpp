@@ -235,7 +235,7 @@ TEST(ZerohourWindow, EachTickWaitsForTheNextSecondAndRepaintsWhatMovedAsAWholeRe
         EXPECT_EQ(g_elapsed.hours, s.hours) << s.name;
         EXPECT_EQ(g_elapsed.minutes, s.minutes) << s.name;
         EXPECT_EQ(g_elapsed.seconds, s.seconds) << s.name;
-        EXPECT_EQ(w.differences_from([](HDC dc) {
+        EXPECT_EQ(w.differences_before_and_after_outside_paints([](HDC dc) {
             ShownLook<Elapsed> shown = g_shown;
             gadget_frames::paint_whole_with(g_gadget, dc);
             g_shown = shown;
