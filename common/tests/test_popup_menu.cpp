@@ -4,6 +4,7 @@
 
 #include "common/popup_menu.h"
 #include "menu_probe.h"
+#include "testkit.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ class Popup : public testing::Test {
 protected:
     HWND window = nullptr;
     void SetUp() override {
-        WNDCLASSW c = {};
-        c.lpfnWndProc = proc;
-        c.hInstance = GetModuleHandleW(nullptr);
-        c.lpszClassName = L"PopupMenuTest";
-        RegisterClassW(&c);
-        window = CreateWindowExW(0, L"PopupMenuTest", L"popup", WS_POPUP | WS_VISIBLE, 200, 150, 120, 80, nullptr,
-                                 nullptr, c.hInstance, nullptr);
+        window = testkit::plain_window(L"PopupMenuTest", proc, 200, 150, 120, 80);
         ASSERT_NE(window, nullptr);
         SetForegroundWindow(window);
     }
@@ -73,8 +68,7 @@ TEST_F(Popup, TheMenuOpensAtThePressOrFromTheKeyboardAtTheWindowsCorner) {
 }
 
 TEST_F(Popup, AMenuFromTheIconTakesTheForegroundAndPostsAMessageAfterAWindowsKeepsIt) {
-    HWND other = CreateWindowExW(0, L"PopupMenuTest", L"other", WS_POPUP | WS_VISIBLE, 500, 150, 50, 50, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = testkit::plain_window(L"PopupMenuTest", proc, 500, 150, 50, 50);
     ASSERT_NE(other, nullptr);
     const struct Case {
         const char* name;

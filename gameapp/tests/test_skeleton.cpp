@@ -218,12 +218,18 @@ TEST(Skeleton, TheExitCommandClosesTheWindow) {
     drain();
 }
 
+// The client area's top-left corner on the screen.
+POINT client_origin(HWND w) {
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    return origin;
+}
+
 TEST(Skeleton, TheContextMenuOpensAtItsPointOrFromTheKeyboardAtTheWindow) {
     Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
     ASSERT_EQ(p.create(module(), "Skeleton Context Menu"), 1);
     KillTimer(p.window, GAME_TIMER_ID);
-    POINT origin = {0, 0};
-    ClientToScreen(p.window, &origin);
+    const POINT origin = client_origin(p.window);
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     struct Case {
         const char* what;
@@ -263,9 +269,7 @@ BOOL WINAPI no_cursor(LPPOINT) { return FALSE; }
 TEST(Skeleton, ThePointerIsReadInClientCoordinatesAndAnUnreadableOneIsOnNothing) {
     Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
     ASSERT_EQ(p.create(module(), "Skeleton Pointer"), 1);
-    KillTimer(p.window, GAME_TIMER_ID);
-    POINT origin = {0, 0};
-    ClientToScreen(p.window, &origin);
+    const POINT origin = client_origin(p.window);
     ASSERT_TRUE(SetCursorPos(origin.x + 30, origin.y + 20));
     p.readPointer();
     EXPECT_EQ(p.pointer.x, 30);
