@@ -9,7 +9,7 @@
 #include "cellcharge.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "coreload.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "tests/kernel_script.h"
 #include "testkit.h"
 

@@ -10,7 +10,7 @@
 #include "cupwait.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 using namespace cupwait;

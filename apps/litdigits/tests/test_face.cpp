@@ -9,7 +9,7 @@
 
 #include "digital_face.h"
 #include "clockframe/tests/frame_pictures.h"
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 #include "picture.h"
 #include "robustness.h"
 

@@ -10,7 +10,7 @@
 #include "gadget.h"
 #include "memload.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 using namespace memload;

@@ -8,7 +8,7 @@
 
 #include "calendar_face.h"
 #include "clockframe/tests/frame_pictures.h"
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 #include "picture.h"
 #include "robustness.h"
 

@@ -9,7 +9,7 @@
 
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 #include "zerohour.h"
 
