@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "common/dib32.h"
+#include "common/popup_menu.h"
 #include "common/random.h"
 #include "common/shown_dc.h"
 
@@ -19,18 +20,6 @@ static_assert(offsetof(NOTIFYICONDATAW, guidItem) + sizeof(GUID) == CLOCK_TRAY_R
               "NOTIFYICONDATAW layout");
 const WPARAM SC_DRAG_MOVE = SC_MOVE + 2;                           // 0xF012, the caption-drag form
 const DWORD CLOCK_ALARM_SOUND_FLAGS = SND_RESOURCE | SND_ASYNC | SND_NODEFAULT;  // 0x40007
-
-void set_check(HMENU menu, UINT command, bool on) {
-    MENUITEMINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STATE;
-    GetMenuItemInfoW(menu, command, FALSE, &info);
-    if (on)
-        info.fState |= MFS_CHECKED;
-    else
-        info.fState &= ~static_cast<UINT>(MFS_CHECKED);
-    SetMenuItemInfoW(menu, command, FALSE, &info);
-}
 
 // A menu point that lies on no monitor has its x pulled into the nearest monitor's work area.
 int corrected_menu_x(POINT point) {
@@ -89,7 +78,7 @@ ClockFrameWindow::~ClockFrameWindow() {
     if (window && IsWindow(window)) {
         // Only when the loop did not run to its end (a test): the window must not outlive its object.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (constants.killTimerOnDestroy) KillTimer(window, IDT_CLOCK_TICK);
+        if (constants.killTimerOnDestroy) timer.kill(window);
         DestroyWindow(window);
     }
     face.FreeFace();
@@ -184,7 +173,7 @@ LRESULT ClockFrameWindow::OnCreate(WPARAM, LPARAM, bool&) {
     reset_alarm(*this);
 
     SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
-    armedMs = 0;
+    timer.armed_ms = 0;
     Tick();  // also arms the timer, for the period or the wait that this first tick leaves
     return 0;
 }
@@ -216,9 +205,7 @@ void ClockFrameWindow::Replan() {
 
 void ClockFrameWindow::Arm(int ms) {
     if (!window || ms < 1) return;
-    if (ms == armedMs && ms == static_cast<int>(constants.period)) return;
-    armedMs = ms;
-    if (ownTimer) SetTimer(window, IDT_CLOCK_TICK, static_cast<UINT>(ms), nullptr);
+    timer.arm(window, static_cast<UINT>(ms), ms != static_cast<int>(constants.period));
 }
 
 LRESULT ClockFrameWindow::OnTimer(WPARAM, LPARAM, bool&) {
@@ -291,19 +278,14 @@ LRESULT ClockFrameWindow::OnPrintClient(WPARAM wparam, LPARAM, bool&) {
 
 LRESULT ClockFrameWindow::OnEraseBackground(WPARAM, LPARAM, bool&) { return 1; }
 
-void ClockFrameWindow::TrackMenu(HMENU menu, int x, int y) {
+void ClockFrameWindow::TrackMenu(HMENU menu, POINT at, popup_menu::Focus focus) {
     if (!menu) return;
-    POINT point = {x, y};
-    TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTBUTTON, corrected_menu_x(point), y, 0, window, nullptr);
+    popup_menu::track(window, GetSubMenu(menu, 0), TPM_LEFTBUTTON, POINT{corrected_menu_x(at), at.y}, focus);
     DestroyMenu(menu);
 }
 
 LRESULT ClockFrameWindow::OnContextMenu(WPARAM, LPARAM lparam, bool& handled) {
-    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    if (point.x == -1 && point.y == -1) {  // the menu key: the window's top-left corner
-        point = {0, 0};
-        ClientToScreen(window, &point);
-    }
+    const POINT point = popup_menu::context_point(window, lparam);
     RECT client;
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -313,10 +295,10 @@ LRESULT ClockFrameWindow::OnContextMenu(WPARAM, LPARAM lparam, bool& handled) {
     }
     HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDM_CLOCK_MENU));
     if (menu) {
-        set_check(menu, ID_CLOCK_TOPMOST, topmost);
-        set_check(menu, ID_CLOCK_HALF_TRANSPARENT, halfTransparent);
+        popup_menu::set_check(menu, ID_CLOCK_TOPMOST, topmost);
+        popup_menu::set_check(menu, ID_CLOCK_HALF_TRANSPARENT, halfTransparent);
     }
-    TrackMenu(menu, point.x, point.y);
+    TrackMenu(menu, point, popup_menu::Focus::kept);
     return 0;
 }
 
@@ -363,10 +345,9 @@ LRESULT ClockFrameWindow::OnTrayNotify(WPARAM wparam, LPARAM lparam, bool&) {
         bool handled = true;
         OnCommand(ID_CLOCK_RESTORE, 0, handled);
     } else if (lparam == WM_RBUTTONDOWN) {
-        const POINT cursor = tray.data.menu_point();  // at the window when the cursor cannot be read
-        // Without the foreground the tray menu would not close when the user clicks elsewhere.
-        SetForegroundWindow(window);
-        TrackMenu(LoadMenuW(instance, MAKEINTRESOURCEW(tray.menu)), cursor.x, cursor.y);
+        // At the window when the cursor cannot be read.
+        TrackMenu(LoadMenuW(instance, MAKEINTRESOURCEW(tray.menu)), tray.data.menu_point(),
+                  popup_menu::Focus::foreground);
     }
     return 0;
 }
@@ -383,10 +364,7 @@ LRESULT ClockFrameWindow::OnLeftButtonDown(WPARAM, LPARAM lparam, bool&) {
 
 LRESULT ClockFrameWindow::OnDestroy(WPARAM, LPARAM, bool&) {
     if (tray.trayEnabled) tray.data.remove();  // however the window goes, no icon stays behind
-    if (constants.killTimerOnDestroy) {
-        KillTimer(window, IDT_CLOCK_TICK);
-        armedMs = 0;
-    }
+    if (constants.killTimerOnDestroy) timer.kill(window);
     PostQuitMessage(0);
     return 0;
 }

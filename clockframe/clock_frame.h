@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "clock_rules.h"
+#include "common/period_timer.h"
+#include "common/popup_menu.h"
 #include "common/tray_icon.h"
 #include "masked_copy.h"
 
@@ -153,10 +155,9 @@ public:
     HINSTANCE instance;
     // Where ticks read the time: GetLocalTime; tests put a fixed clock here.
     void (WINAPI* readClock)(LPSYSTEMTIME) = GetLocalTime;
-    // The period the timer was last armed with (0: not armed). While ownTimer is false the period is
-    // only noted and the timer stays unarmed: tests that deliver every tick themselves.
-    int armedMs = 0;
-    bool ownTimer = true;
+    // The tick timer; timer.armed_ms is the period it was last armed with (0: not armed). Tests that
+    // deliver every tick themselves clear timer.own: the periods are then only noted.
+    PeriodTimer timer = {IDT_CLOCK_TICK};
 
     LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -185,7 +186,8 @@ private:
     // counts from now).
     void Arm(int ms);
 
-    void TrackMenu(HMENU menu, int x, int y);
+    // The menu's first popup at a point, its x pulled onto a monitor; the menu is destroyed after.
+    void TrackMenu(HMENU menu, POINT at, popup_menu::Focus focus);
 
     struct OwnedBitmap {
         int id;

@@ -3,7 +3,8 @@
 #   FLOOR "<W> <H> <period ms>"        the cost floor ./suite bench measures the program against
 #   LIBS <Win32 libraries>             the framework the program sits on (shell, clockframe, gameapp, ...)
 #   RULES_LIBS <plain libraries>       what the rules themselves link (built in both configurations)
-#   MAIN <object library>              an entry point the framework provides (the shell's WinMain)
+#   ENTRY <source>                     the program's own entry point (its WinMain), built with the program
+#   MAIN <object library>              or an entry point the framework provides (the shell's WinMain)
 #   SUFFIX <.exe|.scr>                 the program's file name ending (default .exe)
 #   RUN_ARGS <arguments>               what ./suite run and bench start it with (a screen saver: /s)
 #   RULES <plain C++ sources>          built in both configurations (no windows.h)
@@ -28,14 +29,14 @@
 # command, description, run arguments),
 # which ./suite reads.
 #
-# add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main,
-# EXIT 9999.
+# add_gadget(<name> ...) is add_program on the gadget shell: LIBS shell, RULES_LIBS shell_rules, MAIN shell_main
+# (unless the gadget has an ENTRY of its own), EXIT 9999.
 # add_game_program(<name> ENTRY <source> ...) is add_program on the game skeleton: LIBS gameapp, RULES_LIBS
-# gameapp_rules, and MAIN an object library of the program's entry source (its WinMain, game_main<App>).
+# gameapp_rules (its entry: WinMain, game_main<App>).
 # add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe, RULES_LIBS
-# clockframe_rules, MAIN built from the program's own entry source, EXIT 40007.
+# clockframe_rules, EXIT 40007.
 function(add_program name)
-  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;MAIN;SUFFIX;RUN_ARGS;DESCRIPTION;EXIT;DIALOG"
+  cmake_parse_arguments(G "" "RC;ART;ART_TESTS;BENCH;CLASS;FLOOR;ENTRY;MAIN;SUFFIX;RUN_ARGS;DESCRIPTION;EXIT;DIALOG"
                         "RULES;SOURCES;HOST_TESTS;WIN32_TESTS;PROGRAM_TESTS;LIBS;RULES_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT G_SUFFIX)
@@ -96,6 +97,12 @@ function(add_program name)
   target_include_directories(${name}_app PUBLIC ${dir} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name}_app PUBLIC ${G_LIBS} ${rules})
 
+  if(G_ENTRY)
+    # The entry sees what the program's Win32 side sees: its folder, the root and the framework.
+    add_library(${name}_main OBJECT ${dir}/${G_ENTRY})
+    target_link_libraries(${name}_main PRIVATE ${name}_app)
+    set(G_MAIN ${name}_main)
+  endif()
   set(objects $<TARGET_OBJECTS:${name}_res>)
   if(G_MAIN)
     list(APPEND objects $<TARGET_OBJECTS:${G_MAIN}>)
@@ -142,31 +149,22 @@ function(veldarion_version_record out name file description)
 endfunction()
 
 function(add_gadget name)
-  add_program(${name} LIBS shell RULES_LIBS shell_rules MAIN shell_main EXIT 9999 ${ARGN})
+  cmake_parse_arguments(P "" "ENTRY" "" ${ARGN})
+  if(P_ENTRY)
+    set(main ENTRY ${P_ENTRY})
+  else()
+    set(main MAIN shell_main)
+  endif()
+  add_program(${name} LIBS shell RULES_LIBS shell_rules ${main} EXIT 9999 ${P_UNPARSED_ARGUMENTS})
 endfunction()
 
 function(add_game_program name)
-  cmake_parse_arguments(P "" "ENTRY" "" ${ARGN})
-  if(WIN32)
-    add_library(${name}_main OBJECT ${P_ENTRY})
-    target_link_libraries(${name}_main PUBLIC gameapp)
-    target_link_options(${name}_main INTERFACE -mwindows)
-    set(main MAIN ${name}_main)
-  endif()
-  add_program(${name} LIBS gameapp RULES_LIBS gameapp_rules ${main} ${P_UNPARSED_ARGUMENTS})
+  add_program(${name} LIBS gameapp RULES_LIBS gameapp_rules ${ARGN})
 endfunction()
 
-# add_clock_program(<name> ENTRY <source> ...) is add_program on the clock frame: LIBS clockframe,
-# RULES_LIBS clockframe_rules, and MAIN the program's own entry point (ENTRY: its WinMain, which hands
-# its ClockConstants and its face to ClockFrameWindow::Main).
+# The clock program's ENTRY hands its ClockConstants and its face to ClockFrameWindow::Main.
 function(add_clock_program name)
-  cmake_parse_arguments(C "" "ENTRY" "" ${ARGN})
-  if(WIN32)
-    add_library(${name}_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/${C_ENTRY})
-    target_link_libraries(${name}_main PUBLIC ${name}_app)
-    set(main MAIN ${name}_main)
-  endif()
-  add_program(${name} LIBS clockframe RULES_LIBS clockframe_rules ${main} EXIT 40007 ${C_UNPARSED_ARGUMENTS})
+  add_program(${name} LIBS clockframe RULES_LIBS clockframe_rules EXIT 40007 ${ARGN})
 endfunction()
 
 # Writes <build>/programs.tsv from every program declared so far (call once, after the apps).

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "common/dib32.h"
+#include "common/pointer.h"
+#include "common/popup_menu.h"
 #include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
@@ -210,6 +212,8 @@ _appMain* _appMain::current = nullptr;
 
 _appMain::_appMain(const GameWindowDesc& desc)
     : running(0), windowRect(), client(), pointer(), backBuffer(nullptr), memoryContext(nullptr), desc_(desc) {
+    timer.id = GAME_TIMER_ID;
+    timer.callback = desc.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr;
     current = this;
 }
 
@@ -268,8 +272,7 @@ int _appMain::run() {
 
 void _appMain::shutdown() {
     running = 0;
-    if (window) KillTimer(window, GAME_TIMER_ID);
-    armed_ = 0;
+    timer.kill(window);
     for (ImageEntry& e : images) free_image(e);
     images.clear();
     release_blit_context();
@@ -279,21 +282,15 @@ void _appMain::shutdown() {
     backBuffer = nullptr;
 }
 
-void _appMain::readPointer() {
-    GetCursorPos(&pointer);
-    ScreenToClient(window, &pointer);
-}
+void _appMain::readPointer() { pointer = client_pointer(window); }
 
-void _appMain::armTimer(UINT period) {
-    SetTimer(window, GAME_TIMER_ID, period, desc_.timer_delivery == GAME_TIMER_CALLBACK ? timerCallback : nullptr);
-}
+void _appMain::armTimer(UINT period) { timer.arm(window, period); }
 
 void _appMain::planTicks() {
     const int own = static_cast<int>(desc_.timer_period);
     const UINT period = static_cast<UINT>(tick_wait::next_period(countsTicks(), own, tick_wait::MAX_WAIT_MS));
-    if (period == armed_) return;
+    if (period == timer.armed_ms) return;
     armTimer(period);
-    armed_ = period;
 }
 
 // What a step changed as one region (null for the whole window, or when no region could be made).
@@ -351,13 +348,8 @@ void _appMain::showContextMenu(HWND w, LPARAM lparam) {
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(GAME_CONTEXT_MENU));
     if (!IsMenu(menu)) return;
     prepareContextMenu(menu);
-    // Signed: a monitor left of or above the primary one has negative screen coordinates.
-    POINT at = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    if (at.x == -1 && at.y == -1) {  // Shift+F10 or the menu key: at the window's top-left corner
-        at = POINT{0, 0};
-        ClientToScreen(w, &at);
-    }
-    TrackPopupMenuEx(GetSubMenu(menu, 0), TPM_VERTICAL, at.x, at.y, w, nullptr);
+    popup_menu::track(w, GetSubMenu(menu, 0), TPM_VERTICAL, popup_menu::context_point(w, lparam),
+                      popup_menu::Focus::kept);
     DestroyMenu(menu);
 }
 

@@ -10,6 +10,7 @@
 
 #include "anchor.h"
 #include "change.h"
+#include "common/period_timer.h"
 
 enum {
     GAME_TIMER_ID = 1,
@@ -131,7 +132,7 @@ public:
 
     // Clears running, kills timer 1, frees the images, the memory context and the back buffer.
     void shutdown();
-    // pointer = the cursor in client coordinates.
+    // pointer = the cursor in client coordinates; (-1, -1), on nothing, when it cannot be read.
     void readPointer();
     void playSound(int number) { play_sound(instance, number); }
     void stopSound() { stop_sound(instance); }
@@ -152,7 +153,9 @@ public:
     // Arms timer 1 for the next tick: the program's period while countsTicks(), else the longest wait
     // (nothing the game shows changes by itself; the input that starts something arms the period again).
     void planTicks();
-    UINT armedPeriod() const { return armed_; }
+    // Timer 1; timer.armed_ms is the period it runs at (0 while it is not set). A test that delivers
+    // the ticks itself clears timer.own: the periods are then only noted.
+    PeriodTimer timer;
 
     // Hooks, called on the window's thread.
     virtual void seedRandom() {}                 // after attach and centre, before the images
@@ -170,7 +173,8 @@ public:
     // Whether anything the game shows is counted in ticks (an animation, a count, a blink); while not,
     // the screen stands still until input.
     virtual bool countsTicks() { return true; }
-    // SetTimer of timer 1 with this period and the program's delivery (the same id replaces the timer).
+    // Timer 1 armed with this period and the program's delivery (the same id replaces the timer); called
+    // only when the period changes.
     virtual void armTimer(UINT period);
 
 private:
@@ -179,7 +183,6 @@ private:
     void showContextMenu(HWND window, LPARAM lparam);
 
     GameWindowDesc desc_;
-    UINT armed_ = 0;  // the period timer 1 runs at, 0 while it is not set
 };
 
 // The entry function's work: construct the program's object, create, run, return the exit code.

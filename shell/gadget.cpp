@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/dib32.h"
+#include "common/popup_menu.h"
 #include "common/shown_dc.h"
 #include "common/tick_wait.h"
 
@@ -14,16 +15,16 @@ static HFONT g_text_font;
 
 static void CALLBACK gadget_timer_callback(HWND window, UINT, UINT_PTR, DWORD now) { run_gadget_tick(window, now); }
 
-// Timer 1 (re)armed; SetTimer with the same id replaces the running one.
-static void arm_timer(HWND window, UINT period) {
-    const GadgetDesc* d = g_shell.desc;
-    SetTimer(window, GADGET_TIMER_ID, period, d->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr);
-    g_shell.armed_period = period;
+// Timer 1 armed for a period, with the desc's delivery; anew even at the same period.
+static void arm_timer(HWND window, UINT period, bool anew = false) {
+    g_shell.timer.id = GADGET_TIMER_ID;
+    g_shell.timer.callback = g_shell.desc->timer_delivery == TIMER_CALLBACK ? gadget_timer_callback : nullptr;
+    g_shell.timer.arm(window, period, anew);
 }
 
 void start_gadget_timer(HWND window) {
     g_shell.waiting = false;
-    arm_timer(window, g_shell.desc->timer_period);
+    arm_timer(window, g_shell.desc->timer_period, true);
 }
 
 // The areas of a change as one region (null for the whole picture, or when no region could be made).
@@ -107,7 +108,7 @@ void run_gadget_tick(HWND window, DWORD now) {
     repaint(window, t.change);
     g_shell.waiting = t.wait_ms > 0;
     UINT period = g_shell.waiting ? static_cast<UINT>(tick_wait::capped(t.wait_ms)) : d->timer_period;
-    if (period != g_shell.armed_period) arm_timer(window, period);
+    arm_timer(window, period);
     if (live_tooltip() && g_shell.in_tray) tray_modify();
 }
 
@@ -209,23 +210,11 @@ void draw_gadget_text(HDC target, int x, int y, int step, const std::wstring* li
     SelectObject(target, old);
 }
 
-static void set_check(HMENU menu, UINT command, int on) {
-    MENUITEMINFOA info = {};
-    info.cbSize = 44;  // the original size, without hbmpItem: every system accepts it
-    info.fMask = MIIM_STATE;
-    GetMenuItemInfoA(menu, command, FALSE, &info);
-    if (on)
-        info.fState |= MFS_CHECKED;
-    else
-        info.fState &= ~static_cast<UINT>(MFS_CHECKED);
-    SetMenuItemInfoA(menu, command, FALSE, &info);
-}
-
 HMENU load_window_menu() {
     HMENU menu = LoadMenuA(g_shell.instance, "POPUPMENU");
     if (menu) {
-        set_check(menu, IDM_TOPMOST, g_shell.topmost);
-        set_check(menu, IDM_HALF_TRANSPARENT, g_shell.half_transparent);
+        popup_menu::set_check(menu, IDM_TOPMOST, g_shell.topmost != 0);
+        popup_menu::set_check(menu, IDM_HALF_TRANSPARENT, g_shell.half_transparent != 0);
     }
     return menu;
 }
@@ -234,10 +223,10 @@ HMENU load_tray_menu() { return LoadMenuA(g_shell.instance, "TASKTRAYMENU"); }
 
 static void track_menu(HWND window, HMENU menu) {
     if (!menu) return;
-    // Without a cursor position the menu opens at the window, never at an unset point.
-    POINT cursor = g_shell.icon.menu_point();
-    SetForegroundWindow(window);
-    TrackPopupMenu(GetSubMenu(menu, 0), TPM_BOTTOMALIGN, cursor.x, cursor.y, 0, window, nullptr);
+    // Without a cursor position the menu opens at the window, never at an unset point. Both menus (the
+    // window's and the icon's) take the foreground, so that either closes on a click elsewhere.
+    popup_menu::track(window, GetSubMenu(menu, 0), TPM_BOTTOMALIGN, g_shell.icon.menu_point(),
+                      popup_menu::Focus::foreground);
     DestroyMenu(menu);
 }
 
@@ -297,7 +286,7 @@ LRESULT CALLBACK gadget_window_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_DESTROY:
         g_shell.icon.remove();  // whatever led here, no icon is left behind
         d->gadget_destroy();
-        KillTimer(window, GADGET_TIMER_ID);
+        g_shell.timer.kill(window);
         PostQuitMessage(0);
         return 0;
     case WM_PAINT:

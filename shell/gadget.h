@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/period_timer.h"
 #include "common/tray_icon.h"
 #include "tick_change.h"
 
@@ -58,7 +59,7 @@ struct ShellState {
     HDC surface_dc;
     HBITMAP surface_bitmap;
     HDC scratch_dc;     // the paint hook's source DC, made with the surface and kept as long
-    UINT armed_period;  // what timer 1 was last armed with
+    PeriodTimer timer;  // timer 1 (GADGET_TIMER_ID), its delivery as the desc says
     bool waiting;       // the last tick asked for a wait: its next change comes from the clock
 };
 extern ShellState g_shell;

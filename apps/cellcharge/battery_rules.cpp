@@ -84,7 +84,7 @@ BatteryLook battery_look(const Battery& b) {
 
 Change battery_change(const BatteryLook& a, const BatteryLook& b) {
     Change c;
-    c.add_if(a.number != b.number, Area{122, 41, 3 * 21, 29});
+    c.add_if(a.number != b.number, Area{NUMBER_X, NUMBER_Y, 3 * NUMBER_CELL_W, NUMBER_CELL_H});
     c.add_if(a.top_row != b.top_row, Area{0, 0, BATTERY_WIDTH, BAND_HEIGHT});
     c.add_if(a.bottom_row != b.bottom_row, Area{0, BOTTOM_BAND_Y, BATTERY_WIDTH, BAND_HEIGHT});
     const bool ticker_moved = a.ticker != b.ticker ||

@@ -10,6 +10,8 @@ constexpr int BATTERY_UNKNOWN = 255;
 constexpr int BATTERY_WIDTH = 214;
 constexpr int BATTERY_HEIGHT = 152;
 constexpr int BATTERY_SAMPLES_TO_SWITCH = 26;  // readings in a row before presence changes
+// The percentage: three "NUMBER" cells of 21 x 29 from (122, 41).
+constexpr int NUMBER_X = 122, NUMBER_Y = 41, NUMBER_CELL_W = 21, NUMBER_CELL_H = 29;
 
 struct Battery {
     int percent = 0;

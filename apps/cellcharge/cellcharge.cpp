@@ -45,7 +45,7 @@ void cellcharge_paint(HDC target, HDC source) {
     g_shown.painted(look);
     HGDIOBJ old = GetCurrentObject(source, OBJ_BITMAP);
     if (use_gadget_bitmap(source, BMP_BACK)) BitBlt(target, 0, 0, BATTERY_WIDTH, BATTERY_HEIGHT, source, 0, 0, SRCCOPY);
-    if (use_gadget_bitmap(source, BMP_NUMBER)) draw_number3(target, source, look.number, 122, 41, 0, 0, 21, 29, SRCPAINT);
+    if (use_gadget_bitmap(source, BMP_NUMBER)) draw_number3(target, source, look.number, NUMBER_X, NUMBER_Y, 0, 0, NUMBER_CELL_W, NUMBER_CELL_H, SRCPAINT);
     if (!use_gadget_bitmap(source, BMP_EMERGENCY)) {
         SelectObject(source, old);
         return;

@@ -6,7 +6,7 @@ const Rect BUTTON_RECTS[BUTTON_COUNT] = {
     {89, 145, 126, 160},
     {133, 145, 170, 160},
     {177, 145, 214, 160},
-    {221, 145, 258, 160},
+    {START_STOP_X, BUTTON_Y, START_STOP_X + BUTTON_W, BUTTON_Y + BUTTON_H},
     {334, 13, 354, 33},
 };
 
@@ -146,26 +146,26 @@ Change cup_change(const CupLook& a, const CupLook& b) {
     if (a.alerting != b.alerting) return Change::everything();
     Change c;
     if (b.alerting) {
-        c.add_if(a.captions != b.captions, Area{104, 8, 152, 30});
-        c.add_if(a.captions != b.captions, Area{104, 139, 152, 30});
+        c.add_if(a.captions != b.captions, Area{CAPTION_X, CAPTION_TOP_Y, CAPTION_W, CAPTION_H});
+        c.add_if(a.captions != b.captions, Area{CAPTION_X, CAPTION_BOTTOM_Y, CAPTION_W, CAPTION_H});
         const bool moved = a.band.dest_x != b.band.dest_x || a.band.src_x != b.band.src_x || a.band.width != b.band.width;
         c.add_if(moved, Area{0, BAND_Y, FACE_W, BAND_H});
         return c;
     }
     for (int k = 0; k < 3; ++k) {
         const DigitPlace &p = a.digits.large[k], &q = b.digits.large[k];
-        if (!same(p, q)) c.add(Area{p.x, p.y, 40, 80}), c.add(Area{q.x, q.y, 40, 80});
+        if (!same(p, q)) c.add(Area{p.x, p.y, LARGE_DIGIT_W, LARGE_DIGIT_H}), c.add(Area{q.x, q.y, LARGE_DIGIT_W, LARGE_DIGIT_H});
     }
     for (int k = 0; k < 2; ++k) {
         const DigitPlace &p = a.digits.small[k], &q = b.digits.small[k];
-        if (!same(p, q)) c.add(Area{p.x, p.y, 25, 50}), c.add(Area{q.x, q.y, 25, 50});
+        if (!same(p, q)) c.add(Area{p.x, p.y, SMALL_DIGIT_W, SMALL_DIGIT_H}), c.add(Area{q.x, q.y, SMALL_DIGIT_W, SMALL_DIGIT_H});
     }
     // The lit preset moves from the old button to the new one.
     if (a.preset != b.preset) {
         c.add(Area{89 + 44 * a.preset, BUTTON_Y, BUTTON_W, BUTTON_H});
         c.add(Area{89 + 44 * b.preset, BUTTON_Y, BUTTON_W, BUTTON_H});
     }
-    c.add_if(a.start_stop_sx != b.start_stop_sx, Area{221, BUTTON_Y, BUTTON_W, BUTTON_H});
+    c.add_if(a.start_stop_sx != b.start_stop_sx, Area{START_STOP_X, BUTTON_Y, BUTTON_W, BUTTON_H});
     return c;
 }
 

@@ -23,6 +23,16 @@ enum {
     BUTTON_W = 37,
     BUTTON_H = 15,
     BUTTON_Y = 145,
+    START_STOP_X = 221,        // the start/stop button, right of the three presets
+    LARGE_DIGIT_W = 40,        // the minutes' digits ("NUMBERL" cells)
+    LARGE_DIGIT_H = 80,
+    SMALL_DIGIT_W = 25,        // the seconds' and hundredths' digits ("NUMBERS" cells)
+    SMALL_DIGIT_H = 50,
+    CAPTION_X = 104,           // the alert's two captions, above and below the band
+    CAPTION_TOP_Y = 8,
+    CAPTION_BOTTOM_Y = 139,
+    CAPTION_W = 152,
+    CAPTION_H = 30,
 };
 
 enum TimerState { IDLE = 0, RUNNING = 1, ALERTING = 2 };

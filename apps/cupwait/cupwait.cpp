@@ -5,6 +5,7 @@
 
 #include <mmsystem.h>
 
+#include "common/pointer.h"
 #include "gadget.h"
 
 using namespace cupwait;
@@ -43,11 +44,7 @@ TickOutcome cupwait_tick(DWORD now) {
 
 BOOL cupwait_click(HWND window) {
     // A cursor that cannot be read is on no button.
-    POINT at = {-1, -1};
-    if (GetCursorPos(&at))
-        ScreenToClient(window, &at);
-    else
-        at = POINT{-1, -1};
+    const POINT at = client_pointer(window);
     ClickResult r = timer_click(g_timer, at.x, at.y);
     cupwait_play(r.sound);
     if (r.repaint) InvalidateRect(window, nullptr, FALSE);
@@ -68,19 +65,19 @@ static void paint_timer(HDC target, HDC source) {
     const CupTimer& t = g_timer;
     blit(target, 0, 0, FACE_W, FACE_H, source, BMP_BACK, 0, 0);
     FaceDigits d = face_digits(t);
-    for (const DigitPlace& p : d.large) blit(target, p.x, p.y, 40, 80, source, BMP_NUMBERL, 40 * p.digit, 0);
-    for (const DigitPlace& p : d.small) blit(target, p.x, p.y, 25, 50, source, BMP_NUMBERS, 25 * p.digit, 0);
+    for (const DigitPlace& p : d.large) blit(target, p.x, p.y, LARGE_DIGIT_W, LARGE_DIGIT_H, source, BMP_NUMBERL, LARGE_DIGIT_W * p.digit, 0);
+    for (const DigitPlace& p : d.small) blit(target, p.x, p.y, SMALL_DIGIT_W, SMALL_DIGIT_H, source, BMP_NUMBERS, SMALL_DIGIT_W * p.digit, 0);
     blit(target, preset_dest_x(t), BUTTON_Y, BUTTON_W, BUTTON_H, source, BMP_BUTTON, preset_source_x(t), 0);
     int sx = start_stop_source_x(t);
-    if (sx >= 0) blit(target, 221, BUTTON_Y, BUTTON_W, BUTTON_H, source, BMP_BUTTON, sx, 0);
+    if (sx >= 0) blit(target, START_STOP_X, BUTTON_Y, BUTTON_W, BUTTON_H, source, BMP_BUTTON, sx, 0);
 }
 
 static void paint_alert(HDC target, HDC source) {
     const CupTimer& t = g_timer;
     blit(target, 0, 0, FACE_W, FACE_H, source, BMP_EM_BACK, 0, 0);
     if (captions_shown(t)) {
-        blit(target, 104, 8, 152, 30, source, BMP_EM_JPN, 0, 0);
-        blit(target, 104, 139, 152, 30, source, BMP_EM_JPN, 0, 0);
+        blit(target, CAPTION_X, CAPTION_TOP_Y, CAPTION_W, CAPTION_H, source, BMP_EM_JPN, 0, 0);
+        blit(target, CAPTION_X, CAPTION_BOTTOM_Y, CAPTION_W, CAPTION_H, source, BMP_EM_JPN, 0, 0);
     }
     BandCopy c = band_copy(t.ticker_x);
     if (c.width > 0) blit(target, c.dest_x, BAND_Y, c.width, BAND_H, source, BMP_EM_ENG, c.src_x, 0);

@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include "common/dib32.h"
+#include "common/popup_menu.h"
 #include "common/random.h"
 #include "common/tick_wait.h"
 #include "sound.h"
@@ -168,7 +169,7 @@ static void show_menu(HWND window, int x, int y) {
     if (!menu) return;
     POINT at = {x, y};
     ClientToScreen(window, &at);
-    TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+    popup_menu::track(window, GetSubMenu(menu, 0), TPM_LEFTBUTTON, at, popup_menu::Focus::kept);
     DestroyMenu(menu);
 }
 

@@ -19,7 +19,7 @@ pixweave::PixImage g_screen;
 pixweave::PixImage g_pictures[idleveil::PICTURE_COUNT];
 idleveil::Saver g_saver;
 std::uint32_t (*g_clock)() = nullptr;
-UINT g_armed_ms = 0;
+PeriodTimer g_timer = {SAVER_TIMER_ID};
 
 std::uint32_t saver_now() { return g_clock ? g_clock() : GetTickCount(); }
 
@@ -50,7 +50,7 @@ void present_area(HWND window, const RECT& r) {
 }  // namespace
 
 void set_saver_clock(std::uint32_t (*clock)()) { g_clock = clock; }
-UINT saver_armed_ms() { return g_armed_ms; }
+const PeriodTimer& saver_timer() { return g_timer; }
 
 SettingsPlace settings_place(HINSTANCE instance) {
     SettingsPlace place = {};
@@ -86,8 +86,7 @@ void saver_create(HWND window) {
     g_saver.start(&g_screen, read_display_time(settings_place(instance)), next_random_b);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    SetTimer(window, SAVER_TIMER_ID, SAVER_TIMER_MS, nullptr);
-    g_armed_ms = SAVER_TIMER_MS;
+    g_timer.arm(window, SAVER_TIMER_MS, true);
 }
 
 void saver_present(HWND window) { present_area(window, RECT{0, 0, g_screen.width, g_screen.height}); }
@@ -102,14 +101,11 @@ void saver_tick(HWND window) {
         InvalidateRect(window, &changed, FALSE);
         UpdateWindow(window);
     }
-    // SetTimer with the same id replaces the timer; only when the period changes.
-    const UINT period = UINT(g_saver.next_period_ms(now, SAVER_TIMER_MS));
-    if (period != g_armed_ms && SetTimer(window, SAVER_TIMER_ID, period, nullptr)) g_armed_ms = period;
+    g_timer.arm(window, UINT(g_saver.next_period_ms(now, SAVER_TIMER_MS)));
 }
 
 void saver_destroy(HWND window) {
-    KillTimer(window, SAVER_TIMER_ID);
-    g_armed_ms = 0;
+    g_timer.kill(window);
     free_screen_dc();
     for (pixweave::PixImage& picture : g_pictures) picture.destroy();
     g_screen.destroy();

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include "common/period_timer.h"
 #include "saver_rules.h"
 
 enum { SAVER_TIMER_ID = 32767, SAVER_TIMER_MS = 10 };
@@ -24,7 +25,7 @@ void saver_tick(HWND window);
 void saver_present(HWND window);  // the screen image to the whole-window DC at (0, 0)
 // The saver's clock in milliseconds, GetTickCount unless a test hands in another (nullptr: back to it).
 void set_saver_clock(std::uint32_t (*clock)());
-UINT saver_armed_ms();  // the period the saver's timer was last armed with
+const PeriodTimer& saver_timer();  // the saver's timer (timer.armed_ms: the period last armed)
 void saver_destroy(HWND window);
 const idleveil::Saver& saver_state();
 const pixweave::PixImage& saver_screen();

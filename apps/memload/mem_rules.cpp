@@ -23,10 +23,10 @@ int cut_count(unsigned load) {
     return c > 9 ? 9 : static_cast<int>(c);
 }
 
-void slots_paint(Meter& m, SlotLook looks[SLOT_COUNT]) {
+void slot_looks(const Meter& m, SlotLook looks[SLOT_COUNT]) {
     const int cut = cut_count(m.reading.load);
     for (int k = 0; k < SLOT_COUNT; ++k) {
-        Slot& s = m.slots[k];
+        const Slot& s = m.slots[k];
         const SlotPlace& at = SLOT_PLACES[k];
         SlotLook& l = looks[k];
         l = SlotLook{};
@@ -36,12 +36,22 @@ void slots_paint(Meter& m, SlotLook looks[SLOT_COUNT]) {
             l.width = CUT_WIDTH - (2 - s.stage) * 14;
             l.x = at.band_x + (2 - s.stage) * 8;
             l.y = at.band_y;
-            if (s.stage < 2) ++s.stage;
         } else {
             l.cut = false;
             l.counter = s.counter;
             l.x = at.counter_x;
             l.y = at.counter_y;
+        }
+    }
+}
+
+void slots_step(Meter& m) {
+    const int cut = cut_count(m.reading.load);
+    for (int k = 0; k < SLOT_COUNT; ++k) {
+        Slot& s = m.slots[k];
+        if (k < cut) {
+            if (s.stage < 2) ++s.stage;
+        } else {
             s.counter = (s.counter + 1) % COUNTER_LIMIT;
             s.stage = 0;
         }
@@ -85,10 +95,9 @@ MeterLook look_of(const MemoryReading& r, const SlotLook looks[SLOT_COUNT]) {
     return l;
 }
 
-MeterLook next_look(const Meter& m) {
-    Meter copy = m;
+MeterLook meter_look(const Meter& m) {
     SlotLook looks[SLOT_COUNT];
-    slots_paint(copy, looks);
+    slot_looks(m, looks);
     return look_of(m.reading, looks);
 }
 

@@ -1,5 +1,5 @@
 // memload's rules: the memory reading it shows, the percentages of its two bars, and the ten slots whose
-// cut bands grow over three paints while the others run their counters. Plain C++.
+// cut bands grow over three ticks while the others run their counters. Plain C++.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -61,7 +61,7 @@ void meter_start(Meter& m, RandomFn random);
 // Slots covered by cut bands: load / 10, at most 9.
 int cut_count(unsigned load);
 
-// What one paint draws for a slot.
+// What a paint draws for a slot.
 struct SlotLook {
     bool cut;
     // cut: the band's source rectangle in "CUT" (x 0) and where it goes
@@ -69,9 +69,12 @@ struct SlotLook {
     // not cut: the counter shown and where
     int counter;
 };
-// The looks of this paint, then each slot moves on: a cut band grows one stage (up to 2); an uncut
+// What the slots show as the meter stands: a paint draws exactly this, however often it comes and
+// whatever part of the face it is clipped to.
+void slot_looks(const Meter& m, SlotLook looks[SLOT_COUNT]);
+// One tick's move of the slots (about ten a second): a cut band grows one stage (up to 2); an uncut
 // slot's counter advances by one modulo 32768 and its band starts afresh.
-void slots_paint(Meter& m, SlotLook looks[SLOT_COUNT]);
+void slots_step(Meter& m);
 
 // The free share of a bar in whole percent (0 when the total is 0) and the row where it splits.
 int free_percent(std::uint64_t available, std::uint64_t total);
@@ -96,8 +99,8 @@ struct MeterLook {
 };
 // The look of a paint that drew these slot looks for this reading.
 MeterLook look_of(const MemoryReading& r, const SlotLook looks[SLOT_COUNT]);
-// The look the next paint will draw (the meter itself does not move on).
-MeterLook next_look(const Meter& m);
+// The look every paint draws while the meter stands as it is.
+MeterLook meter_look(const Meter& m);
 // What differs between two looks: the text lines, the number's cells, the bars' rows between their
 // splits, the places of slots whose band came, grew or went, and the counters' digit cells that turned.
 Change meter_change(const MeterLook& shown, const MeterLook& next);

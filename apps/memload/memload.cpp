@@ -40,10 +40,12 @@ static void memload_create(HWND window) {
 
 static void memload_destroy() { free_gadget_bitmaps(); }
 
-// A sample every tick; the running counters repaint their slots, the rest only when its look moved.
+// Every tick the slots move on from what the last tick showed (by the reading they showed it with), then
+// a new sample; the running counters repaint their slots, the rest only when its look moved.
 static TickOutcome memload_tick(DWORD) {
+    slots_step(g_meter);
     sample();
-    return TickOutcome{g_shown.change_to(next_look(g_meter), meter_change), 0};
+    return TickOutcome{g_shown.change_to(meter_look(g_meter), meter_change), 0};
 }
 
 // A bar between x and x + 8: the free share bright above the split, the rest dim below it. The fills
@@ -69,10 +71,9 @@ static void bar(HDC target, int x, int m, COLORREF bright, COLORREF dim) {
 // bands that changed), and each bitmap is selected once for all its copies.
 void memload_paint(HDC target, HDC source) {
     const MemoryReading& r = g_meter.reading;
-    // Every paint moves the slots on, whether it draws them or not.
-    SlotLook looks[SLOT_COUNT];
-    slots_paint(g_meter, looks);
-    const MeterLook look = look_of(r, looks);
+    // A paint draws the meter as the last tick left it: a paint clipped to a strip, or to nothing, moves
+    // nothing on, so the next one shows the same counters and bands.
+    const MeterLook look = meter_look(g_meter);
     g_shown.painted(look);
 
     HGDIOBJ original = GetCurrentObject(source, OBJ_BITMAP);
@@ -84,13 +85,13 @@ void memload_paint(HDC target, HDC source) {
     bar(target, VIRTUAL_BAR_X, look.virtual_split, RGB(128, 0, 0), RGB(64, 0, 0));
 
     bool selected = false;
-    for (const SlotLook& l : looks) {
+    for (const SlotLook& l : look.slots) {
         if (!l.cut || !paint_reaches(Area{l.x, l.y, l.width, CUT_HEIGHT})) continue;
         if (!selected && !(selected = use_gadget_bitmap(source, BMP_CUT))) break;
         BitBlt(target, l.x, l.y, l.width, CUT_HEIGHT, source, 0, l.source_y, SRCCOPY);
     }
     selected = false;
-    for (const SlotLook& l : looks) {
+    for (const SlotLook& l : look.slots) {
         if (l.cut || !paint_reaches(Area{l.x, l.y, COUNTER_DIGITS * COUNTER_CELL_W, COUNTER_CELL_H})) continue;
         if (!selected && !(selected = use_gadget_bitmap(source, BMP_NUMBERS))) break;
         draw_digits_padded(target, source, l.counter, l.x, l.y, COUNTER_DIGITS, COUNTER_CELL_W, COUNTER_CELL_H, 0, 0,

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "common/popup_menu.h"
 #include "common/random.h"
 
 namespace picturecycle {
@@ -17,11 +18,8 @@ int next_random() { return next_random_b(); }
 
 std::uint32_t now() { return g.clock ? g.clock() : GetTickCount(); }
 
-// SetTimer with the same id replaces the timer; called only when the period changes.
 void arm_timer(UINT ms) {
-    if (!g.window || ms == g.armed_ms) return;
-    SetTimer(g.window, TIMER_ID, ms, nullptr);
-    g.armed_ms = ms;
+    if (g.window) g.timer.arm(g.window, ms);
 }
 
 void load_image(pixweave::PixImage& image, int id) { image.create_from_resource(g.window, g.instance, id); }
@@ -41,10 +39,10 @@ void free_images() {
 void show_popup(const wchar_t* name, bool with_checks) {
     HMENU bar = with_checks ? load_popup_menu() : LoadMenuW(g.instance, name);
     if (!bar) return;
-    const POINT at = g.icon.menu_point();  // at the window when the cursor cannot be read
-    SetForegroundWindow(g.window);
-    TrackPopupMenu(GetSubMenu(bar, 0), TPM_BOTTOMALIGN, at.x, at.y, 0, g.window, nullptr);
-    PostMessageW(g.window, WM_NULL, 0, 0);  // lets the menu close when the user clicks elsewhere
+    // At the window when the cursor cannot be read; the window's menu and the icon's both take the
+    // foreground, so that either closes on a click elsewhere.
+    popup_menu::track(g.window, GetSubMenu(bar, 0), TPM_BOTTOMALIGN, g.icon.menu_point(),
+                      popup_menu::Focus::foreground);
     DestroyMenu(bar);
 }
 
@@ -84,8 +82,7 @@ void on_create(HWND window) {
     g.show.picture_index = 0;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
-    SetTimer(window, TIMER_ID, TIMER_MS, nullptr);
-    g.armed_ms = TIMER_MS;
+    g.timer.arm(window, TIMER_MS, true);
 }
 
 // Carries out one of the menus' commands; false for any other id (left to the default procedure).
@@ -127,10 +124,10 @@ HMENU load_popup_menu() {
     HMENU bar = LoadMenuW(g.instance, L"POPUPMENU");
     if (!bar) return nullptr;
     HMENU popup = GetSubMenu(bar, 0);
-    CheckMenuItem(popup, IDM_HALF_TRANSPARENT, g.half_transparent ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(popup, IDM_EFFECTS, g.show.effects_on ? MF_CHECKED : MF_UNCHECKED);
+    popup_menu::set_check(popup, IDM_HALF_TRANSPARENT, g.half_transparent);
+    popup_menu::set_check(popup, IDM_EFFECTS, g.show.effects_on);
     int checked = display_time_command(g.show.display_ms);
-    for (int id : {IDM_FAST, IDM_NORMAL, IDM_SLOW}) CheckMenuItem(popup, id, id == checked ? MF_CHECKED : MF_UNCHECKED);
+    for (int id : {IDM_FAST, IDM_NORMAL, IDM_SLOW}) popup_menu::set_check(popup, id, id == checked);
     return bar;
 }
 
@@ -202,8 +199,7 @@ LRESULT CALLBACK frame_window_proc(HWND window, UINT message, WPARAM wparam, LPA
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
-            KillTimer(window, TIMER_ID);
-            g.armed_ms = 0;
+            g.timer.kill(window);
             g.icon.remove();  // however the window goes, no icon stays behind
             free_images();
             g.window = nullptr;

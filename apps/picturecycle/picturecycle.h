@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include "common/period_timer.h"
 #include "common/tray_icon.h"
 #include "slideshow.h"
 
@@ -25,7 +26,7 @@ struct FrameWindow {
     HDC screen_dc = nullptr;  // holds the screen image's bitmap while the window lives
     HGDIOBJ screen_dc_old = nullptr;
     std::uint32_t (*clock)() = nullptr;  // milliseconds, as GetTickCount (which it is when unset)
-    UINT armed_ms = 0;                   // the period the timer was last armed with
+    PeriodTimer timer = {TIMER_ID};      // timer.armed_ms: the period it was last armed with
 };
 
 FrameWindow& frame_window();

@@ -4,6 +4,7 @@
 
 #include <mmsystem.h>
 
+#include "common/pointer.h"
 #include "common/random.h"
 
 using namespace trioecho;
@@ -106,10 +107,6 @@ TickOutcome gadget_tick(DWORD) {
 
 BOOL gadget_click(HWND window) {
     // A cursor that cannot be read is on no panel (the end screen still takes the press).
-    POINT at = {-1, -1};
-    if (GetCursorPos(&at))
-        ScreenToClient(window, &at);
-    else
-        at = POINT{-1, -1};
+    const POINT at = client_pointer(window);
     return game_click(g_game, [&](int panel) { return in_panel(panel, at.x, at.y); });
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 #include "frame_probes.h"
 #include "picture.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clock_frame.h"
+#include "import_probe.h"
 
 // The slots of this executable's import table through which every call of the code linked into it
 // goes (32-bit names: the stdcall argument bytes follow the @).
@@ -21,27 +22,7 @@ extern "C" decltype(&TrackPopupMenu) frameprobe_imp_TrackPopupMenu __asm__("__im
 
 namespace frameprobe {
 
-// While it lives, the import slot calls stand_in instead of the system's function (original()).
-template <class Function>
-class ImportProbe {
-public:
-    ImportProbe(Function* slot, Function stand_in) : slot_(slot), original_(*slot) { write(stand_in); }
-    ~ImportProbe() { write(original_); }
-    ImportProbe(const ImportProbe&) = delete;
-    ImportProbe& operator=(const ImportProbe&) = delete;
-    Function original() const { return original_; }
-
-private:
-    void write(Function f) {
-        DWORD was = 0;
-        VirtualProtect(slot_, sizeof f, PAGE_READWRITE, &was);
-        *slot_ = f;
-        VirtualProtect(slot_, sizeof f, was, &was);
-        FlushInstructionCache(GetCurrentProcess(), slot_, sizeof f);
-    }
-    Function* slot_;
-    Function original_;
-};
+using testkit::ImportProbe;
 
 // The SetTimer calls made while a probe on it lives: window, id and period of each.
 struct TimerAsked {
@@ -141,7 +122,7 @@ TickRun run_own_ticks(const ClockConstants& constants, int ticks, DWORD timeout_
         DispatchMessageW(&m);
         run.tick_paints.push_back(face.painted);
         run.tick_now.push_back(frame->now);
-        run.tick_armed.push_back(frame->armedMs);
+        run.tick_armed.push_back(static_cast<int>(frame->timer.armed_ms));
     }
     DestroyWindow(frame->window);
     frame.reset();

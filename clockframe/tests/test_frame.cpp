@@ -6,6 +6,7 @@
 
 #include "common/tests/tray_probe.h"
 #include "frame_fixture.h"
+#include "menu_probe.h"
 #include "testkit.h"
 
 namespace frametest {
@@ -145,10 +146,10 @@ TEST_F(Frame, EveryTimerMessageTicksAndRepaintsOnlyWhatTheTickChanged) {
 // After every tick the frame arms its timer for what the face asks: a wait while nothing it shows is
 // counted in ticks, and the program's period again when ticks count.
 TEST_F(Frame, TheTimerIsArmedForThePeriodOrTheWaitTheFaceAsksFor) {
-    EXPECT_EQ(frame->armedMs, 50) << "armed at creation for the program's period";
+    EXPECT_EQ(frame->timer.armed_ms, 50u) << "armed at creation for the program's period";
     face.nextMs = 300;
     SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
-    EXPECT_EQ(frame->armedMs, 300);
+    EXPECT_EQ(frame->timer.armed_ms, 300u);
     // The timer runs at the wait: the next ticks come about 300 ms apart.
     const int ticks = face.ticks;
     const DWORD start = GetTickCount();
@@ -159,7 +160,7 @@ TEST_F(Frame, TheTimerIsArmedForThePeriodOrTheWaitTheFaceAsksFor) {
     EXPECT_GE(GetTickCount() - start, 500u);
     face.nextMs = 0;
     SendMessageW(window, WM_TIMER, IDT_CLOCK_TICK, 0);
-    EXPECT_EQ(frame->armedMs, 50);
+    EXPECT_EQ(frame->timer.armed_ms, 50u);
 }
 
 // A command or a consumed click may change what counts in ticks: the timer is planned again, from a
@@ -174,7 +175,7 @@ TEST_F(Frame, CommandsPlanTheTimerAgainAndATimeChangeTicksAtOnce) {
     EXPECT_EQ(face.ticks, ticks) << "a command plans without a tick";
     EXPECT_EQ(face.planClock.wSecond, 33);
     EXPECT_EQ(face.planClock.wMilliseconds, 440);
-    EXPECT_EQ(frame->armedMs, 700);
+    EXPECT_EQ(frame->timer.armed_ms, 700u);
     face.nextMs = 400;
     const int paints = face.paints;
     PostMessageW(window, WM_TIMECHANGE, 0, 0);
@@ -182,7 +183,7 @@ TEST_F(Frame, CommandsPlanTheTimerAgainAndATimeChangeTicksAtOnce) {
     EXPECT_GE(face.ticks, ticks + 1);
     EXPECT_GE(face.paints, paints + 1);
     EXPECT_EQ(frame->now.wMinute, 22);
-    EXPECT_EQ(frame->armedMs, 400);
+    EXPECT_EQ(frame->timer.armed_ms, 400u);
 }
 
 TEST_F(Frame, PrintClientDrawsWhatPaintShows) {
@@ -325,6 +326,7 @@ struct MenuSeen {
     POINT at = {};
     UINT topmost_state = 0, half_state = 0;
     int items = 0;
+    HWND foreground = nullptr;
 };
 
 // Runs inside the menu's modal loop: what is open, where, with which checks; then closes it.
@@ -332,6 +334,7 @@ void look_at_menu(MenuSeen& seen) {
     HWND menu_window = FindWindowW(L"#32768", nullptr);
     if (menu_window && IsWindowVisible(menu_window)) {
         seen.open = true;
+        seen.foreground = GetForegroundWindow();
         RECT r;
         GetWindowRect(menu_window, &r);
         seen.at = {r.left, r.top};
@@ -383,9 +386,13 @@ TEST_F(Frame, TrayRightPressOpensTheTrayMenuAtTheCursorOrAtTheWindow) {
         frame->tray.data.read_cursor = c.reader;
         MenuSeen seen;
         schedule([&] { look_at_menu(seen); }, 300);
+        menuprobe::take_posted_null(window);
         SendMessageW(window, WM_CLOCKTRAY, 101, WM_RBUTTONDOWN);
+        EXPECT_TRUE(menuprobe::take_posted_null(window))
+            << "a message posted after the icon's menu lets it close when the user clicks elsewhere";
         testkit::pump(100);
         ASSERT_TRUE(seen.open);
+        EXPECT_EQ(seen.foreground, window) << "the window is in the foreground while the icon's menu shows";
         EXPECT_EQ(seen.items, 3);
         EXPECT_NEAR(seen.at.x, c.at.x, 2);
         EXPECT_NEAR(seen.at.y, c.at.y, 2);

@@ -7,6 +7,7 @@
 
 #include "common/tests/tray_probe.h"
 #include "common/tray_icon.h"
+#include "testkit.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ protected:
     TrayIcon icon;
 
     void SetUp() override {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VELDARION Tray Test";
-        RegisterClassW(&wc);
-        window = CreateWindowExW(0, wc.lpszClassName, L"Tray Test", WS_POPUP | WS_VISIBLE, 120, 90, 80, 60, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
+        window = testkit::plain_window(L"VELDARION Tray Test", DefWindowProcW, 120, 90, 80, 60);
         ASSERT_NE(window, nullptr);
         icon.fill(NOTIFYICONDATAW_V1_SIZE, window, kId, kCallback, LoadIconW(nullptr, MAKEINTRESOURCEW(32512)), L"Tray Test");
         icon.notify = recording_notify;

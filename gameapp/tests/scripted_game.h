@@ -13,11 +13,11 @@
 
 namespace scripted {
 
-// A game whose timer the test delivers itself: nothing is armed, and armedPeriod() says what the game
+// A game whose timer the test delivers itself: nothing is armed, and timer.armed_ms says what the game
 // asked for.
 template <class Game> class Scripted : public Game {
 public:
-    void armTimer(UINT) override {}
+    Scripted() { this->timer.own = false; }
 };
 
 // A message through the window procedure, then the paint.

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "gameapp.h"
+#include "import_probe.h"
+#include "menu_probe.h"
 #include "testkit.h"
-#include "tests/menu_probe.h"
 
 namespace {
 
@@ -217,12 +218,18 @@ TEST(Skeleton, TheExitCommandClosesTheWindow) {
     drain();
 }
 
+// The client area's top-left corner on the screen.
+POINT client_origin(HWND w) {
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    return origin;
+}
+
 TEST(Skeleton, TheContextMenuOpensAtItsPointOrFromTheKeyboardAtTheWindow) {
     Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
     ASSERT_EQ(p.create(module(), "Skeleton Context Menu"), 1);
     KillTimer(p.window, GAME_TIMER_ID);
-    POINT origin = {0, 0};
-    ClientToScreen(p.window, &origin);
+    const POINT origin = client_origin(p.window);
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     struct Case {
         const char* what;
@@ -250,6 +257,29 @@ TEST(Skeleton, TheContextMenuOpensAtItsPointOrFromTheKeyboardAtTheWindow) {
     p.menu_offered = false;
     EXPECT_FALSE(menuprobe::menu_opened_by(p.window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(p.window),
                                            MAKELPARAM(300, 200)).open);
+    DestroyWindow(p.window);
+    drain();
+}
+
+extern "C" decltype(&GetCursorPos) imp_GetCursorPos __asm__("__imp__GetCursorPos@4");
+BOOL WINAPI no_cursor(LPPOINT) { return FALSE; }
+
+// The pointer in client coordinates; a cursor that cannot be read is on nothing, (-1, -1), never the last
+// point read converted once more (which put the next press of a game at a shifted point).
+TEST(Skeleton, ThePointerIsReadInClientCoordinatesAndAnUnreadableOneIsOnNothing) {
+    Probe p(desc_of(WS_CAPTION | WS_SYSMENU, 200, 100));
+    ASSERT_EQ(p.create(module(), "Skeleton Pointer"), 1);
+    const POINT origin = client_origin(p.window);
+    ASSERT_TRUE(SetCursorPos(origin.x + 30, origin.y + 20));
+    p.readPointer();
+    EXPECT_EQ(p.pointer.x, 30);
+    EXPECT_EQ(p.pointer.y, 20);
+    {
+        testkit::ImportProbe<decltype(&GetCursorPos)> probe(&imp_GetCursorPos, no_cursor);
+        p.readPointer();
+    }
+    EXPECT_EQ(p.pointer.x, -1);
+    EXPECT_EQ(p.pointer.y, -1);
     DestroyWindow(p.window);
     drain();
 }
@@ -292,7 +322,7 @@ TEST(Skeleton, AStillScreenWaitsASecondAndAPressTicksAtThePeriodAtOnce) {
         return p.ticks > before;
     }, 3000));
     EXPECT_EQ(p.periods, (std::vector<UINT>{1000, 10, 1000}));
-    EXPECT_EQ(p.armedPeriod(), 1000u);
+    EXPECT_EQ(p.timer.armed_ms, 1000u);
     DestroyWindow(p.window);
     drain();
 }

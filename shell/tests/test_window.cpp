@@ -6,6 +6,7 @@
 
 #include "common/tests/tray_probe.h"
 #include "gadget.h"
+#include "menu_probe.h"
 #include "testkit.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(ShellWindow, AWaitReArmsTheTimerAtMostOneSecondAndTheOwnPeriodComesBack) 
     for (const auto& c : cases) {
         calls.outcome = TickOutcome{Change::nothing(), c.wait};
         SendMessageA(window, WM_TIMER, GADGET_TIMER_ID, 0);
-        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(c.armed)) << "wait " << c.wait;
+        EXPECT_EQ(g_shell.timer.armed_ms, static_cast<UINT>(c.armed)) << "wait " << c.wait;
         EXPECT_EQ(g_shell.waiting, c.wait > 0) << "wait " << c.wait;
     }
     calls.outcome = TickOutcome{Change::nothing(), 1000};
@@ -207,7 +208,7 @@ TEST_F(ShellWindow, ASystemTimeChangeTicksAtOnceOnlyWhileTheGadgetWaitsOnTheCloc
     // The tick it runs re-plans: a gadget whose ticks count again is back at its period.
     calls.outcome = TickOutcome{Change::nothing(), 0};
     SendMessageA(window, WM_TIMECHANGE, 0, 0);
-    EXPECT_EQ(g_shell.armed_period, 20u);
+    EXPECT_EQ(g_shell.timer.armed_ms, 20u);
     EXPECT_FALSE(g_shell.waiting);
 }
 
@@ -266,6 +267,30 @@ TEST_F(ShellWindow, MenusHoldTheirItemsInOrder) {
             EXPECT_EQ(GetMenuItemID(sub, i), m.items[i].id) << "item " << i;
         }
         DestroyMenu(m.menu);
+    }
+}
+
+// Both menus open at the cursor with the window in the foreground, and a message posted after each lets
+// the menu close when the user clicks elsewhere (the icon's menu needs it; the window's gets the same).
+TEST_F(ShellWindow, TheWindowsAndTheIconsMenusTakeTheForegroundAndPostAMessageAfter) {
+    SetCursorPos(300, 250);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wparam;
+        LPARAM lparam;
+        int items;
+    } cases[] = {{"the window's menu", WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5), 6},
+                 {"the icon's menu", WM_TRAYNOTIFY, TRAY_ICON_ID, WM_RBUTTONDOWN, 3}};
+    for (const Case& c : cases) {
+        SetForegroundWindow(GetDesktopWindow());
+        const menuprobe::Shown m = menuprobe::menu_opened_by(window, c.message, c.wparam, c.lparam);
+        ASSERT_TRUE(m.open) << c.name;
+        EXPECT_EQ(static_cast<int>(m.items.size()), c.items) << c.name;
+        EXPECT_EQ(m.rect.left, 300) << c.name;
+        EXPECT_EQ(m.rect.bottom, 250) << c.name << ": bottom-aligned at the cursor";
+        EXPECT_EQ(m.foreground, window) << c.name;
+        EXPECT_TRUE(m.null_after) << c.name << ": no WM_NULL posted after the menu";
     }
 }
 

@@ -24,7 +24,7 @@ public:
     void fill(std::uint32_t rgb);
     // Copies a bitmap (for example a resource) whole onto the canvas at (0, 0).
     void draw_bitmap(HBITMAP bitmap);
-    // Writes a 24-bit BMP (the suite converts the pictures under build/screenshots to PNG).
+    // Writes a 24-bit BMP (the suite converts the pictures of its screenshot folder to PNG).
     bool save_bmp(const std::string& path) const;
 
 private:
@@ -46,7 +46,19 @@ inline RECT window_rect(HWND window) {
 }
 
 // Paths for the test's outputs and the built programs.
-std::string screenshot_path(const std::string& name);  // build/screenshots/<name>.bmp
+// A visible popup window of this thread for a test: its class (registered on first use, with proc) and
+// its place on the screen. Null when it cannot be made.
+inline HWND plain_window(const wchar_t* class_name, WNDPROC proc, int x, int y, int w, int h) {
+    WNDCLASSW c = {};
+    c.lpfnWndProc = proc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = class_name;
+    RegisterClassW(&c);  // already registered: the same class
+    return CreateWindowExW(0, class_name, class_name, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
+                           c.hInstance, nullptr);
+}
+
+std::string screenshot_path(const std::string& name);  // <the build's screenshot folder>/<name>.bmp
 std::string program_path(const std::string& program);  // the .exe (or .scr) in the build's bin folder
 
 // A program started as its own process, with its top-level window found by class name (none looked

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cellcharge.h"
-#include "shell/gadget_bench.h"
+#include "shell/bench/gadget_bench.h"
 
 int main() {
     battery_probe(g_battery, 15);

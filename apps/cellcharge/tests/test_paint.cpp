@@ -9,7 +9,7 @@
 #include "cellcharge.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 namespace {
@@ -183,7 +183,7 @@ TEST(Window, AfterEveryScriptedTickTheWindowShowsAWholeRepaintOfItsState) {
         ASSERT_NE(w.hwnd(), nullptr);
         for (std::size_t k = 2; k < s.readings.size(); ++k) {
             w.tick();
-            std::string diff = w.differences_from([](HDC dc) {
+            std::string diff = w.differences_before_and_after_outside_paints([](HDC dc) {
                 ShownLook<BatteryLook> shown = g_shown;
                 gadget_frames::paint_whole_with(g_gadget, dc);
                 g_shown = shown;

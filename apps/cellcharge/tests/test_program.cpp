@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battery_rules.h"
-#include "shell/gadget_program.h"
+#include "shell/tests/gadget_program.h"
 #include "testkit.h"
 
 namespace {

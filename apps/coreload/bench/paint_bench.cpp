@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "coreload.h"
-#include "shell/gadget_bench.h"
+#include "shell/bench/gadget_bench.h"
 
 int main() {
     g_processor.name = "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz";

@@ -10,7 +10,7 @@
 #include "coreload.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "tests/kernel_script.h"
 #include "testkit.h"
 
@@ -261,7 +261,7 @@ TEST(Window, AfterEveryScriptedSampleTheWindowShowsAWholeRepaintOfItsState) {
         for (int p = 0; p < 3; ++p) k.idle[p] += SECOND * (100 - s.loads[p]) / 100;
         k.fail_time = s.fails;
         EXPECT_EQ(w.invalid_after_tick(), s.repaints) << "second " << i + 1;
-        EXPECT_EQ(w.differences_from([](HDC dc) {
+        EXPECT_EQ(w.differences_before_and_after_outside_paints([](HDC dc) {
             ShownLook<FaceLook> shown = g_shown;
             gadget_frames::paint_whole_with(g_gadget, dc);
             g_shown = shown;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/gadget_program.h"
+#include "shell/tests/gadget_program.h"
 #include "testkit.h"
 
 namespace {

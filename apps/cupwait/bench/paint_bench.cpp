@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cupwait.h"
-#include "gadget_bench.h"
+#include "shell/bench/gadget_bench.h"
 
 int main() {
     auto tick = [](int) { cupwait::timer_tick(g_timer, 0, 0); };

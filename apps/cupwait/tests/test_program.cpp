@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shell/gadget_program.h"
-#include "shell/gadget_storm.h"
+#include "shell/tests/gadget_program.h"
+#include "shell/tests/gadget_storm.h"
 #include "testkit.h"
 
 namespace {

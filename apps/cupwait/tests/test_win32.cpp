@@ -10,7 +10,7 @@
 #include "cupwait.h"
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 using namespace cupwait;
@@ -336,7 +336,7 @@ TEST(CupwaitWindow, AfterEveryScriptedTickAndPressTheWindowShowsAWholeRepaint) {
     ASSERT_NE(w.hwnd(), nullptr);
     RECT r = testkit::window_rect(w.hwnd());
     auto same_as_whole = [&] {
-        return w.differences_from([](HDC dc) {
+        return w.differences_before_and_after_outside_paints([](HDC dc) {
             ShownLook<CupLook> shown = g_shown;
             gadget_frames::paint_whole_with(g_gadget, dc);
             g_shown = shown;

@@ -16,6 +16,26 @@ using namespace dropstack;
 
 namespace {
 
+// The first member in which two games differ, or "" when every member is the same (member by member:
+// the padding between them holds nothing the game sets, so a byte compare of the whole could differ
+// where the games do not).
+std::string first_difference(const BlocksGame& a, const BlocksGame& b) {
+#define SAME_MEMBER(m) \
+    if (std::memcmp(&a.m, &b.m, sizeof a.m) != 0) return #m;
+    SAME_MEMBER(state) SAME_MEMBER(level) SAME_MEMBER(paddle_x) SAME_MEMBER(lives) SAME_MEMBER(paddle_speed)
+    SAME_MEMBER(spin_counter) SAME_MEMBER(spin_frame) SAME_MEMBER(ball_x) SAME_MEMBER(ball_y)
+    SAME_MEMBER(launched) SAME_MEMBER(tile_x) SAME_MEMBER(tile_y) SAME_MEMBER(brick_x) SAME_MEMBER(brick_y)
+    SAME_MEMBER(tile_speed) SAME_MEMBER(tile_falling) SAME_MEMBER(brick_alive) SAME_MEMBER(bricks_left)
+    SAME_MEMBER(drop_counter) SAME_MEMBER(shaking) SAME_MEMBER(shake_offset) SAME_MEMBER(state_timer)
+    SAME_MEMBER(paddle_cooldown) SAME_MEMBER(shake_counter) SAME_MEMBER(explosion_x) SAME_MEMBER(explosion_y)
+    SAME_MEMBER(explosion_active) SAME_MEMBER(explosion_tick) SAME_MEMBER(explosion_frame) SAME_MEMBER(ball_dx)
+    SAME_MEMBER(ball_dy) SAME_MEMBER(explosion_cursor) SAME_MEMBER(next_requested) SAME_MEMBER(restart_requested)
+    SAME_MEMBER(result_showing) SAME_MEMBER(mouse_mode) SAME_MEMBER(mouse_x) SAME_MEMBER(mouse_y)
+    SAME_MEMBER(sound) SAME_MEMBER(load_stage)
+#undef SAME_MEMBER
+    return "";
+}
+
 std::vector<int> heard;
 void record(int sfx) { heard.push_back(sfx); }
 std::vector<int> loaded;
@@ -707,11 +727,9 @@ TEST_F(Rules, APressHeldOnTheRestartRectangleDuringPlayOrStartChangesNothing) {
         g.launched = 1;  // as if Space were pressed in the first tick of play
         g.paddle_x = 60;  // the ball goes up and left from x 78, through the bricks, and is soon lost
         g.ball_x = 78;
-        BlocksGame alone;
-        std::memcpy(&alone, &g, sizeof g);
+        BlocksGame alone = g;
         ASSERT_TRUE(mouse_press(g, 172, 250)) << c.when;
-        BlocksGame pressed;
-        std::memcpy(&pressed, &g, sizeof g);
+        BlocksGame pressed = g;
         bool played = false;
         for (BlocksGame* run : {&alone, &pressed}) {
             seed_random_b(5);
@@ -733,7 +751,7 @@ TEST_F(Rules, APressHeldOnTheRestartRectangleDuringPlayOrStartChangesNothing) {
         pressed.restart_requested = alone.restart_requested;
         pressed.mouse_x = alone.mouse_x;
         pressed.mouse_y = alone.mouse_y;
-        EXPECT_EQ(std::memcmp(&pressed, &alone, sizeof alone), 0) << c.when << ": the games differ";
+        EXPECT_EQ(first_difference(pressed, alone), "") << c.when << ": the games differ";
     }
 }
 

@@ -325,7 +325,7 @@ TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
         w.set_clock(st.y, st.mo, st.d, st.h, st.mi, st.s, st.ms);
         EXPECT_EQ(framepictures::rects_text(w.tick()), st.painted) << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
         EXPECT_EQ(same_picture(), "") << st.h << ":" << st.mi << ":" << st.s << "." << st.ms;
-        EXPECT_EQ(w.frame().armedMs, 50);
+        EXPECT_EQ(w.frame().timer.armed_ms, 50u);
     }
     EXPECT_TRUE(face.secondMarks[0].active || face.secondMarks[1].active) << "the flashes ran in these ticks";
     // The clock standing at 0:00:01.060, the hands where they were: mark 0's flash is at frame 6 and
@@ -343,7 +343,7 @@ TEST(ShownWindow, TicksRepaintTheDialAndTheDateLineWhenTheDateChanges) {
     w.set_clock(2008, 3, 15, 6, 30, 0, 500);
     EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(45, 0)-(195, 302)");
     EXPECT_EQ(same_picture(), "");
-    EXPECT_EQ(w.frame().armedMs, 50);
+    EXPECT_EQ(w.frame().timer.armed_ms, 50u);
 }
 
 // A tick paints straight into the shown window; while the window is hidden (in the notification area)

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "clockframe/clock_storm.h"
+#include "clockframe/tests/clock_storm.h"
 #include "common/tests/tray_checks.h"
 #include "picture.h"
 #include "testkit.h"

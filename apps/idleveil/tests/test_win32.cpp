@@ -314,7 +314,7 @@ TEST(SaverWindow, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
         }
         EXPECT_TRUE(EqualRect(&probe.painted, &s.repainted)) << "repainted " << probe.painted;
         EXPECT_EQ(probe.paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
-        EXPECT_EQ(saver_armed_ms(), s.armed);
+        EXPECT_EQ(saver_timer().armed_ms, s.armed);
         testkit::Canvas shown(800, 700);
         HDC dc = GetWindowDC(saver);
         BitBlt(shown.dc(), 0, 0, 800, 700, dc, 0, 0, SRCCOPY);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "digital_face.h"
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 
 int main(int argc, char** argv) {
     int paints = argc > 1 ? std::atoi(argv[1]) : 3000;

@@ -9,7 +9,7 @@
 
 #include "digital_face.h"
 #include "clockframe/tests/frame_pictures.h"
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 #include "picture.h"
 #include "robustness.h"
 
@@ -191,7 +191,7 @@ TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
     ASSERT_TRUE(w.opened);
     ClockFrameWindow& frame = w.frame();
     EXPECT_EQ(w.differs_from_repaint(), "");
-    EXPECT_EQ(frame.armedMs, 750);
+    EXPECT_EQ(frame.timer.armed_ms, 750u);
     const struct Step {
         const char* what;
         int y, mo, d, h, mi, s, ms;
@@ -215,7 +215,7 @@ TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
             frame.alarmHour = 8;
             frame.alarmMinute = 0;
             frame.Replan();  // as the alarm command does when its dialog closes
-            EXPECT_EQ(frame.armedMs, 10) << "an alarm set ticks at once again";
+            EXPECT_EQ(frame.timer.armed_ms, 10u) << "an alarm set ticks at once again";
         }
         const std::vector<RECT> painted = w.tick();
         const std::string text = framepictures::rects_text(painted);
@@ -227,7 +227,7 @@ TEST(ShownWindow, EachTickRepaintsWhatTurnedAndTheWindowIsTheWholePicture) {
             EXPECT_EQ(text, st.painted) << st.what;
         }
         EXPECT_EQ(w.differs_from_repaint(), "") << st.what;
-        EXPECT_EQ(frame.armedMs, st.armed) << st.what;
+        EXPECT_EQ(static_cast<int>(frame.timer.armed_ms), st.armed) << st.what;
     }
 }
 
@@ -249,7 +249,7 @@ TEST(ShownWindow, ATimeChangeShowsTheNewTimeAtOnce) {
         w.set_clock(m.y, m.mo, m.d, m.h, m.mi, m.s, m.ms);
         EXPECT_EQ(framepictures::rects_text(w.time_changed()), m.painted) << m.h << ":" << m.mi << ":" << m.s;
         EXPECT_EQ(w.differs_from_repaint(), "");
-        EXPECT_EQ(w.frame().armedMs, m.armed);
+        EXPECT_EQ(static_cast<int>(w.frame().timer.armed_ms), m.armed);
     }
     char shown[9];
     std::snprintf(shown, sizeof shown, "%d%d:%d%d:%d%d", w.face().timeGlyphs.cell[0], w.face().timeGlyphs.cell[1],

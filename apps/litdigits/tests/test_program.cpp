@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clockframe/clock_storm.h"
+#include "clockframe/tests/clock_storm.h"
 #include "common/tests/tray_checks.h"
 #include "digital_rules.h"
 #include "picture.h"

@@ -4,7 +4,7 @@
 
 #include "common/random.h"
 #include "memload.h"
-#include "shell/gadget_bench.h"
+#include "shell/bench/gadget_bench.h"
 
 int main() {
     memload::meter_start(g_meter, next_random);

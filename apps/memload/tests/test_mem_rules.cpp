@@ -20,6 +20,12 @@ Meter started() {
     return m;
 }
 
+// What the slots show on one tick's paint, and then the move of the next tick.
+void shown_then_ticked(Meter& m, SlotLook looks[SLOT_COUNT]) {
+    slot_looks(m, looks);
+    slots_step(m);
+}
+
 // Which slots a paint shows cut, as a string of 'c' (cut) and '.' (counter).
 std::string cut_pattern(const SlotLook looks[SLOT_COUNT]) {
     std::string s;
@@ -37,9 +43,9 @@ TEST(Slots, CountersStartFromTheUnseededGenerator) {
         EXPECT_EQ(m.slots[k].stage, 0);
     }
     SlotLook looks[SLOT_COUNT];
-    slots_paint(m, looks);
-    EXPECT_EQ(looks[0].counter, 838) << "00838 on the first paint";
-    slots_paint(m, looks);
+    shown_then_ticked(m, looks);
+    EXPECT_EQ(looks[0].counter, 838) << "00838 on the first tick";
+    shown_then_ticked(m, looks);
     EXPECT_EQ(looks[0].counter, 839) << "00839 on the next";
     EXPECT_EQ(looks[0].x, 200);
     EXPECT_EQ(looks[0].y, 10);
@@ -57,24 +63,24 @@ TEST(Slots, LoadsCutTheirShareOfSlots) {
         Meter m = started();
         m.reading.load = c.load;
         SlotLook looks[SLOT_COUNT];
-        slots_paint(m, looks);
+        shown_then_ticked(m, looks);
         EXPECT_EQ(cut_pattern(looks), c.pattern) << "load " << c.load;
         EXPECT_EQ(cut_count(c.load), static_cast<int>(std::string(c.pattern).find('.')));
     }
 }
 
-TEST(Slots, ACutBandGrowsOverThreePaintsAndACounterComesBackAtOnce) {
+TEST(Slots, ACutBandGrowsOverThreeTicksAndACounterComesBackAtOnce) {
     Meter m = started();
     m.reading.load = 52;
     SlotLook looks[SLOT_COUNT];
-    for (int i = 0; i < 5; ++i) slots_paint(m, looks);
+    for (int i = 0; i < 5; ++i) shown_then_ticked(m, looks);
     const int counter5 = m.slots[5].counter;
     m.reading.load = 61;  // slot 5 is cut from now on
     struct Step {
         int width, x, source_y;
     } steps[] = {{97, 126 + 16, 0}, {111, 126 + 8, 17}, {125, 126, 34}, {125, 126, 34}};
     for (const Step& s : steps) {
-        slots_paint(m, looks);
+        shown_then_ticked(m, looks);
         ASSERT_TRUE(looks[5].cut);
         EXPECT_EQ(looks[5].width, s.width);
         EXPECT_EQ(looks[5].x, s.x);
@@ -83,13 +89,13 @@ TEST(Slots, ACutBandGrowsOverThreePaintsAndACounterComesBackAtOnce) {
     }
     EXPECT_EQ(m.slots[5].counter, counter5) << "a cut slot's counter stands still";
     m.reading.load = 52;
-    slots_paint(m, looks);
+    shown_then_ticked(m, looks);
     EXPECT_FALSE(looks[5].cut) << "the counter shows at once";
     EXPECT_EQ(looks[5].counter, counter5);
     EXPECT_EQ(looks[5].x, 155);
     EXPECT_EQ(looks[5].y, 99);
     m.reading.load = 61;
-    slots_paint(m, looks);
+    shown_then_ticked(m, looks);
     EXPECT_EQ(looks[5].width, 97) << "the band grows afresh";
 }
 
@@ -97,9 +103,9 @@ TEST(Slots, CountersWrapAt32768) {
     Meter m = started();
     m.slots[9].counter = 32767;
     SlotLook looks[SLOT_COUNT];
-    slots_paint(m, looks);
+    shown_then_ticked(m, looks);
     EXPECT_EQ(looks[9].counter, 32767);
-    slots_paint(m, looks);
+    shown_then_ticked(m, looks);
     EXPECT_EQ(looks[9].counter, 0);
 }
 
@@ -203,9 +209,7 @@ TEST(Repaint, EachTickRepaintsTheDigitsThatTurnedTheGrowingBandsAndOnlyWhatElseM
         return r;
     };
     m.reading = reading(47, 530);
-    SlotLook looks[SLOT_COUNT];
-    slots_paint(m, looks);
-    MeterLook shown = look_of(m.reading, looks);
+    MeterLook shown = meter_look(m);
     const Area line3{4, 48, 336, 12};
     struct Tick {
         const char* name;
@@ -233,10 +237,11 @@ TEST(Repaint, EachTickRepaintsTheDigitsThatTurnedTheGrowingBandsAndOnlyWhatElseM
         {"100 %, all standing but slot 9's counter", 100, 250, {0, 0b1000000000, 1, {}}},
     };
     for (const Tick& t : ticks) {
+        // The slots move on as the last tick showed them, then the new sample.
+        slots_step(m);
         m.reading = reading(t.load, t.avail);
-        MeterLook next = next_look(m);
+        const MeterLook next = meter_look(m);
         EXPECT_EQ(areas_of(meter_change(shown, next)), areas_of(t.want.change())) << t.name;
-        slots_paint(m, looks);
-        shown = look_of(m.reading, looks);
+        shown = next;
     }
 }

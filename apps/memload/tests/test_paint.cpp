@@ -10,7 +10,7 @@
 #include "gadget.h"
 #include "memload.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 
 using namespace memload;
@@ -120,14 +120,15 @@ protected:
         g_meter.reading.total_virtual = vtotal;
         g_meter.reading.available_virtual = vavail;
     }
-    // Paints once; returns what the rules say this paint showed.
+    // Paints once and moves the slots on as the next tick does; returns what the rules say this paint
+    // showed.
     Frame paint() {
         Frame f;
         f.reading = g_meter.reading;
-        Meter before = g_meter;
-        slots_paint(before, f.looks);
+        slot_looks(g_meter, f.looks);
         frame.fill(0xFF00FF);
         memload_paint(frame.dc(), scratch);
+        slots_step(g_meter);
         return f;
     }
     // The face with the lines of a total and an available byte count.
@@ -205,9 +206,9 @@ TEST_F(Frames, AHundredThousandPaintsAcrossTheLoadsKeepNoGdiObject) {
     EXPECT_TRUE(testkit::long_paint_run(frame, frames, [&](HDC, int i) {
         read(static_cast<unsigned>((i / 7) % 101), 16 * GIB, (i % 17) * GIB, 2 * GIB, (i % 3) * GIB / 2);
         last.reading = g_meter.reading;
-        Meter before = g_meter;
-        slots_paint(before, last.looks);
+        slot_looks(g_meter, last.looks);
         memload_paint(frame.dc(), scratch);
+        slots_step(g_meter);
     }));
     // The last frame read 16 GiB in all and 99999 mod 17 = 5 GiB available.
     EXPECT_EQ(compare(frame, *face(L"... 17179869184", L"... 5368709120"), art, last), "") << "the last frame";
@@ -231,10 +232,10 @@ MemoryReading scripted_memory() { return g_scripted; }
 
 }  // namespace
 
-// Scripted readings through the window's own ticks: after every tick the window shows what a whole
-// repaint of the same state draws (the counters and bands as the paints moved them), byte lines, bars
-// and number included.
-TEST(Window, AfterEveryScriptedSampleTheWindowShowsAWholeRepaintOfItsState) {
+// Scripted readings through the window's own ticks: after every tick, and again after the desktop's own
+// paints between ticks (strips, a paint of nothing), the window shows what a whole repaint of the same
+// state draws (the counters and bands as the ticks moved them), byte lines, bars and number included.
+TEST(Window, AfterEveryScriptedSampleAndEveryOutsidePaintTheWindowShowsAWholeRepaintOfItsState) {
     MemoryReading (*platform)() = g_read_memory;
     g_read_memory = scripted_memory;
     struct Reading {
@@ -248,20 +249,17 @@ TEST(Window, AfterEveryScriptedSampleTheWindowShowsAWholeRepaintOfItsState) {
     g_scripted = MemoryReading{script[0].load, 8 * GIB, script[0].avail, 2 * GIB, script[0].vavail};
     gadget_frames::GadgetWindow w(g_gadget);
     ASSERT_NE(w.hwnd(), nullptr);
-    static Meter painted;  // the meter as the window's last paint found it
-    w.before_paint = [] { painted = g_meter; };
+    auto whole_repaint = [](HDC dc) {
+        const ShownLook<MeterLook> shown = g_shown;
+        gadget_frames::paint_whole_with(g_gadget, dc);
+        g_shown = shown;
+    };
     for (const Reading& r : script) {
         g_scripted = MemoryReading{r.load, 8 * GIB, r.avail, 2 * GIB, r.vavail};
         for (int t = 0; t < r.ticks; ++t) {
-            EXPECT_TRUE(w.invalid_after_tick()) << "slot 9's counter runs on every paint";
-            EXPECT_EQ(w.differences_from([](HDC dc) {
-                Meter meter = g_meter;
-                ShownLook<MeterLook> shown = g_shown;
-                g_meter = painted;
-                gadget_frames::paint_whole_with(g_gadget, dc);
-                g_meter = meter;
-                g_shown = shown;
-            }), "") << "load " << r.load << ", tick " << t + 1;
+            EXPECT_TRUE(w.invalid_after_tick()) << "slot 9's counter runs on every tick";
+            EXPECT_EQ(w.differences_before_and_after_outside_paints(whole_repaint), "")
+                << "load " << r.load << ", tick " << t + 1;
         }
     }
     g_read_memory = platform;

@@ -8,7 +8,7 @@
 
 #include "calendar_face.h"
 #include "clockframe/tests/frame_pictures.h"
-#include "face_window.h"
+#include "clockframe/tests/face_window.h"
 #include "picture.h"
 #include "robustness.h"
 
@@ -171,7 +171,7 @@ TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
     ASSERT_TRUE(w.opened);
     ClockFrameWindow& frame = w.frame();
     EXPECT_EQ(w.differs_from_repaint(), "");
-    EXPECT_EQ(frame.armedMs, 100);
+    EXPECT_EQ(frame.timer.armed_ms, 100u);
     const struct Step {
         const char* what;
         int y, mo, d, h, mi, s, ms;
@@ -197,7 +197,7 @@ TEST(ShownWindow, TicksRepaintTodaysCellAndWaitForMidnightWhileItIsNotShown) {
         }
         EXPECT_EQ(framepictures::rects_text(w.tick()), st.painted) << st.what;
         EXPECT_EQ(w.differs_from_repaint(), "") << st.what;
-        EXPECT_EQ(frame.armedMs, st.armed) << st.what;
+        EXPECT_EQ(static_cast<int>(frame.timer.armed_ms), st.armed) << st.what;
     }
 }
 
@@ -207,11 +207,11 @@ TEST(ShownWindow, ATimeChangeIntoTheShownMonthShowsTodayAtOnce) {
     framepictures::ShownFace<CalendarFace> w(kCalendar, 2007, 6, 10, 9, 0, 0, 0);
     ASSERT_TRUE(w.opened);
     SendMessageW(w.frame().window, WM_COMMAND, ID_CALENDAR_PREV_MONTH, 0);  // May, today in June
-    EXPECT_EQ(w.frame().armedMs, 1000);
+    EXPECT_EQ(w.frame().timer.armed_ms, 1000u);
     w.set_clock(2007, 5, 25, 10, 0, 0, 0);  // back to Friday 25 May
     EXPECT_EQ(framepictures::rects_text(w.time_changed()), "(262, 332)-(308, 368)");
     EXPECT_EQ(w.differs_from_repaint(), "");
-    EXPECT_EQ(w.frame().armedMs, 100);
+    EXPECT_EQ(w.frame().timer.armed_ms, 100u);
 }
 
 // The program's own window and timer: ticks every 100 ms on today's month, each repainting today's

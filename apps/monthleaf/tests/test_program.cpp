@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "calendar_rules.h"
-#include "clockframe/clock_storm.h"
+#include "clockframe/tests/clock_storm.h"
 #include "common/tests/tray_checks.h"
 #include "picture.h"
 

@@ -380,7 +380,7 @@ std::uint32_t test_clock() { return g_test_ms; }
 // thread goes idle (and otherwise only now and then); the ticks here are sent, so the thread never goes
 // idle on its own (seen: after the icon's menu test, every read-back found the picture area black). So
 // the read-back lets the thread go idle first, with the window's own timer stopped: the test's ticks stay
-// the only ones (what the program arms it with is still read from armed_ms). A program's own message
+// the only ones (what the program arms it with is still read from timer.armed_ms). A program's own message
 // loop goes idle between its ticks.
 std::unique_ptr<testkit::Canvas> on_screen(HWND window) {
     KillTimer(window, TIMER_ID);
@@ -443,16 +443,16 @@ TEST_F(FrameTest, EachTickRepaintsWhatChangedAsAWholeRepaintDrawsAndAHeldPicture
         EXPECT_TRUE(EqualRect(&probe.painted, &s.repainted)) << "repainted " << probe.painted;
         EXPECT_EQ(probe.paints, IsRectEmpty(&s.repainted) ? 0 : s.ticks);
         EXPECT_TRUE(same_picture(*on_screen(window), *painted()));
-        EXPECT_EQ(g().armed_ms, s.armed);
+        EXPECT_EQ(g().timer.armed_ms, s.armed);
     }
     // A display time chosen while a hold is waited through is measured from the next tick, 10 ms on.
     for (int i = 0; i < 500 && !pixweave::holding(g().show.show, g().show.current_effect()); ++i) {
         g_test_ms += 10;
         SendMessageW(window, WM_TIMER, TIMER_ID, 0);
     }
-    ASSERT_EQ(g().armed_ms, 1000u);
+    ASSERT_EQ(g().timer.armed_ms, 1000u);
     SendMessageW(window, WM_COMMAND, IDM_FAST, 0);
-    EXPECT_EQ(g().armed_ms, UINT(TIMER_MS));
+    EXPECT_EQ(g().timer.armed_ms, UINT(TIMER_MS));
     g().clock = nullptr;
     KillTimer(window, TIMER_ID);
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame_bench.h"
+#include "gameapp/bench/frame_bench.h"
 #include "pulsegauge.h"
 
 using namespace pulsegauge;

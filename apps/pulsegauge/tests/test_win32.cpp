@@ -438,7 +438,7 @@ TEST_F(Pulsegauge, EachScriptedStepLeavesTheWindowShowingTheWholeFrameOfItsState
         SCOPED_TRACE(s.what);
         ASSERT_EQ(g().state, s.state);
         EXPECT_EQ(scripted::window_differs(*app), "");
-        EXPECT_EQ(app->armedPeriod(), s.period);
+        EXPECT_EQ(app->timer.armed_ms, s.period);
     }
     EXPECT_EQ(g().counter, FINAL_TICK);
 }

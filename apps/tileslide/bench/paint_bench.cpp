@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "common/random.h"
-#include "frame_bench.h"
+#include "gameapp/bench/frame_bench.h"
 #include "tileslide.h"
 
 using namespace tileslide;

@@ -13,7 +13,7 @@
 #include "common/random.h"
 #include "robustness.h"
 #include "testkit.h"
-#include "tests/menu_probe.h"
+#include "menu_probe.h"
 #include "tests/scripted_game.h"
 #include "tileslide.h"
 
@@ -420,6 +420,6 @@ TEST_F(TileslidePaint, EachScriptedStepLeavesTheWindowShowingTheWholeFrameOfItsS
         SCOPED_TRACE(s.what);
         ASSERT_EQ(g.state, s.state);
         EXPECT_EQ(scripted::window_differs(*app), "");
-        EXPECT_EQ(app->armedPeriod(), s.period);
+        EXPECT_EQ(app->timer.armed_ms, s.period);
     }
 }

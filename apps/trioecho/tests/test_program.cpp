@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/gadget_program.h"
+#include "shell/tests/gadget_program.h"
 #include "testkit.h"
 
 namespace {

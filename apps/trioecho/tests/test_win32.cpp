@@ -13,7 +13,7 @@
 #include "common/random.h"
 #include "picture.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 #include "trioecho.h"
 

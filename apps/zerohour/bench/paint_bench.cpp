@@ -2,7 +2,7 @@
 // 500 ms period.
 #include <cstdio>
 
-#include "gadget_bench.h"
+#include "shell/bench/gadget_bench.h"
 #include "zerohour.h"
 
 int main() {

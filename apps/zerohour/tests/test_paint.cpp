@@ -9,7 +9,7 @@
 
 #include "gadget.h"
 #include "robustness.h"
-#include "shell/gadget_frames.h"
+#include "shell/tests/gadget_frames.h"
 #include "testkit.h"
 #include "zerohour.h"
 
@@ -230,12 +230,12 @@ TEST(ZerohourWindow, EachTickWaitsForTheNextSecondAndRepaintsWhatMovedAsAWholeRe
         g_test_ms = local_ms(s.day, s.hour, s.minute, s.second, s.ms);
         const bool repainted = s.by_time_change ? w.repainted_by(WM_TIMECHANGE) : w.invalid_after_tick();
         EXPECT_EQ(repainted, s.repaints) << s.name;
-        EXPECT_EQ(g_shell.armed_period, static_cast<UINT>(s.armed)) << s.name;
+        EXPECT_EQ(g_shell.timer.armed_ms, static_cast<UINT>(s.armed)) << s.name;
         EXPECT_EQ(g_elapsed.days, s.days) << s.name;
         EXPECT_EQ(g_elapsed.hours, s.hours) << s.name;
         EXPECT_EQ(g_elapsed.minutes, s.minutes) << s.name;
         EXPECT_EQ(g_elapsed.seconds, s.seconds) << s.name;
-        EXPECT_EQ(w.differences_from([](HDC dc) {
+        EXPECT_EQ(w.differences_before_and_after_outside_paints([](HDC dc) {
             ShownLook<Elapsed> shown = g_shown;
             gadget_frames::paint_whole_with(g_gadget, dc);
             g_shown = shown;

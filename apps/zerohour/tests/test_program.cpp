@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "elapsed.h"
-#include "shell/gadget_program.h"
-#include "shell/gadget_storm.h"
+#include "shell/tests/gadget_program.h"
+#include "shell/tests/gadget_storm.h"
 #include "testkit.h"
 
 namespace {

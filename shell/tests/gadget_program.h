@@ -8,7 +8,7 @@
 
 #include "common/tests/tray_checks.h"
 #include "gadget.h"
-#include "gadget_storm.h"
+#include "shell/tests/gadget_storm.h"
 #include "testkit.h"
 
 namespace gadget_checks {

@@ -35,7 +35,7 @@ struct FaceWindow {
     bool open(const ClockConstants& constants, bool shown = false) {
         frame.reset(new ClockFrameWindow(constants, face, GetModuleHandleW(nullptr)));
         frame->readClock = read_clock;
-        frame->ownTimer = false;  // the periods it plans are only noted (frame->armedMs)
+        frame->timer.own = false;  // the periods it plans are only noted (frame->timer.armed_ms)
         if (!frame->Create()) return false;
         if (!shown) {
             ShowWindow(frame->window, SW_HIDE);  // a hidden window takes no part in the ticks' repaints

@@ -62,6 +62,19 @@ public:
         UpdateWindow(window_);
         return paints_ != before;
     }
+    // Paints from outside between two ticks, as the desktop brings them: the window repainted in strips
+    // of 5 rows (as a window dragged back onto the screen is), then a paint of nothing (the second paint
+    // of an outside RedrawWindow). How many paints the window got; no paint may change what the next
+    // one shows.
+    int painted_outside() {
+        const int before = paints_;
+        for (int y = 0; y < desc_.height; y += 5) {
+            const RECT strip = {0, y, desc_.width, y + 5 < desc_.height ? y + 5 : desc_.height};
+            RedrawWindow(window_, &strip, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+        RedrawWindow(window_, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
+        return paints_ - before;
+    }
     // Called before each paint of the window (and after a tick that painted nothing): a gadget whose
     // paint moves its own counters keeps the state that paint draws, for the whole repaint to compare
     // with.
@@ -92,6 +105,16 @@ public:
         std::snprintf(text, sizeof text, "%d pixels differ, the first at (%d, %d): %06X, a whole repaint %06X", bad,
                       fx, fy, got->pixel(fx, fy), want.pixel(fx, fy));
         return text;
+    }
+
+    // differences_from, and once more after the desktop's own paints between ticks (painted_outside):
+    // "" when the window shows the whole repaint both times, else what differed first and when.
+    std::string differences_before_and_after_outside_paints(const std::function<void(HDC)>& paint_whole) {
+        const std::string now = differences_from(paint_whole);
+        if (!now.empty()) return now;
+        if (painted_outside() == 0) return "the outside paints did not reach the paint hook";
+        const std::string after = differences_from(paint_whole);
+        return after.empty() ? "" : "after the outside paints: " + after;
     }
 
 private:
