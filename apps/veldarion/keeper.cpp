@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/period_timer.h"
+#include "common/popup_menu.h"
 #include "common/tray_icon.h"
 #include "resource.h"
 
@@ -85,7 +87,7 @@ struct Keeper {
     DWORD started = 0, last_discovery = 0;
     std::int64_t created = 0;  // the keeper's process start, in 100 ns units
     bool first_discovery = true;
-    UINT poll_period = 0;
+    PeriodTimer timer = {TIMER_ID};  // the windows' reading period
     bool adopting = false;  // windows found now are taken as they stand (a box ticked for one that runs)
     bool raise_pending = false;  // the keeper's window comes to the front when the windows are back
     bool rebuild_pending = false;
@@ -758,10 +760,7 @@ void arm_timer() {
         busy = busy || s.phase == Slot::RESTORING || s.restart_at || s.gone_at;
     }
     const UINT period = awaited ? FAST_POLL_MS : busy ? POLL_MS : IDLE_POLL_MS;
-    if (period != g.poll_period) {
-        g.poll_period = period;
-        SetTimer(g.window, TIMER_ID, period, nullptr);
-    }
+    g.timer.arm(g.window, period);
 }
 
 void poll() {
@@ -913,9 +912,7 @@ void open_menu(POINT at) {
     AppendMenuW(menu, MF_STRING, IDC_ABOUT, text(IDS_ABOUT_MENU).c_str());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDM_EXIT, text(IDS_EXIT).c_str());
-    SetForegroundWindow(g.window);
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, g.window, nullptr);
-    PostMessageW(g.window, WM_NULL, 0, 0);
+    popup_menu::track(g.window, menu, TPM_RIGHTBUTTON, at, popup_menu::Focus::foreground);
     DestroyMenu(menu);
 }
 
@@ -1232,11 +1229,7 @@ LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
         scroll_to(g.first_row - GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA * 3);
         return 0;
     case WM_CONTEXTMENU: {
-        POINT at = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-        if (at.x == -1 && at.y == -1) {
-            at.x = at.y = 0;
-            ClientToScreen(w, &at);
-        }
+        const POINT at = popup_menu::context_point(w, lparam);
         open_menu(at);
         return 0;
     }
@@ -1267,7 +1260,7 @@ LRESULT CALLBACK window_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return 0;
     case WM_DESTROY:
-        KillTimer(w, TIMER_ID);
+        g.timer.kill(w);
         g.icon.remove();
         save_now();
         PostQuitMessage(0);
