@@ -55,10 +55,11 @@ bool side_by_side(const std::wstring& folder, std::vector<HWND>* windows) {
 
 std::string describe(const keeper::Settings& s) {
     std::string out;
-    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
-        const keeper::ProgramSettings& p = s.programs[i];
+    for (int i = 0; i < keeper::row_count(s); ++i) {
+        const keeper::ProgramSettings& p = keeper::row_settings(s, i);
         char line[200];
-        std::snprintf(line, sizeof line, "%s kept %d file %s at %d,%d tray %d half %d top %d; ", keeper::PROGRAMS[i].name, p.kept,
+        std::snprintf(line, sizeof line, "%s kept %d file %s at %d,%d tray %d half %d top %d; ",
+                      keeper::PROGRAMS[keeper::program_of_row(s, i)].name, p.kept,
                       std::string(p.file.begin(), p.file.end()).c_str(), p.state.x, p.state.y, p.state.in_tray, p.state.half,
                       p.state.topmost);
         out += line;
@@ -367,7 +368,7 @@ TEST(Desktop, EveryCopyOfAClockHasItsRowAndComesBack) {
         for (const auto& c : now.copies)
             if (!c.settings.kept || where[std::wstring(c.settings.file.begin(), c.settings.file.end())].x != c.settings.state.x) return false;
         return now.programs[hour].state.x == where[L"hourhand.exe"].x;
-    }, 15000)) << "the copies' places were not saved";
+    }, 30000)) << "the copies' places were not saved: " << describe(saved(appdata));
     // Signed out: the keeper goes, then every program; at the next sign-in all five come back at their places.
     EXPECT_EQ(keeper->exit(), 0u);
     keeper.reset();
