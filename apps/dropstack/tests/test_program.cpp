@@ -288,7 +288,12 @@ TEST(DropstackProgram, TheSoundDeviceRestsWheneverNoSoundIsLeftToPlay) {
         return flying > resting;
     }, 5000)) << "no sound in flight made the device again (" << resting << " threads)";
     EXPECT_EQ(flying, most) << "the device made again holds the threads it held for the start sound";
-    EXPECT_TRUE(testkit::wait_for([&] { return threads_of(s.p.process()) == resting; }, 15000))
+    // The paddle held at the left edge: the ball is soon lost (left where it was launched, a ball sent
+    // straight up can come back to it again and again, each bounce a sound), and the next one waits on
+    // the paddle in silence.
+    key(VK_LEFT, true);
+    EXPECT_TRUE(testkit::wait_for([&] { return threads_of(s.p.process()) == resting; }, 30000))
         << "the device never rested again after the launch";
+    key(VK_LEFT, false);
     EXPECT_EQ(testkit::exit_by_command(s.p, w, 105), 0u);
 }
