@@ -609,10 +609,15 @@ std::vector<Rect> planned_places(std::vector<int>* rows, const std::vector<bool>
     return restore_places(wanted, g.settings.monitors, monitors());
 }
 
+// Another program's window is moved by a request its own thread carries out, so that one program still
+// busy starting up holds up none of the others.
 void move_window(HWND w, int x, int y) {
     RECT r = {};
     GetWindowRect(w, &r);
-    if (r.left != x || r.top != y) SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    const UINT async = pid != GetCurrentProcessId() ? SWP_ASYNCWINDOWPOS : 0;
+    if (r.left != x || r.top != y) SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | async);
 }
 
 // The first places: once every kept program that is coming has its window (or the wait is over), the
@@ -756,7 +761,9 @@ void arm_timer() {
     if (!g.window) return;
     bool awaited = false, busy = g.pacer.pending();
     for (const Slot& s : g.slots) {
-        awaited = awaited || s.phase == Slot::STARTING || s.phase == Slot::SHOWING || (s.needs_layout && s.window);
+        // A window about to be put back (its layered alpha not readable yet) is read again soon too.
+        awaited = awaited || s.phase == Slot::STARTING || s.phase == Slot::SHOWING || (s.needs_layout && s.window) ||
+                  (s.phase == Slot::RESTORING && !s.posted);
         busy = busy || s.phase == Slot::RESTORING || s.restart_at || s.gone_at;
     }
     const UINT period = awaited ? FAST_POLL_MS : busy ? POLL_MS : IDLE_POLL_MS;

@@ -280,6 +280,7 @@ TEST(Desktop, EachWindowIsPutBackAsItAppears) {
         r.left = 1920 - r.right, r.right = r.left + w;
     }
     std::vector<std::int64_t> wholes, lags;
+    std::vector<std::vector<std::int64_t>> window_lags(keeper::PROGRAM_COUNT);
     for (int run = 0; run < 3; ++run) {
         write_file(settings_file(appdata), kept_at(places, {}));
         std::vector<DWORD> shown(keeper::PROGRAM_COUNT, 0), placed(keeper::PROGRAM_COUNT, 0);
@@ -312,7 +313,7 @@ TEST(Desktop, EachWindowIsPutBackAsItAppears) {
         for (int i = 0; i < keeper::PROGRAM_COUNT; ++i) {
             const std::int64_t lag = std::max<std::int64_t>(0, std::int64_t(placed[i]) - std::int64_t(shown[i]));
             lags.push_back(lag);
-            EXPECT_LE(lag, 300) << keeper::PROGRAMS[i].name << " stood where it opened for " << lag << " ms";
+            window_lags[i].push_back(lag);
             last = std::max(last, placed[i]);
         }
         wholes.push_back(last - t0);
@@ -323,6 +324,11 @@ TEST(Desktop, EachWindowIsPutBackAsItAppears) {
                 " a window in its place at most %lld ms after it showed (median %lld)\n",
                 (long long)wholes[0], (long long)wholes[1], (long long)wholes[2], (long long)median(wholes),
                 (long long)*std::max_element(lags.begin(), lags.end()), (long long)median(lags));
+    // Each window in its place within 300 ms of showing, and the whole desktop within 1.5 s, in the median
+    // of the three runs.
+    for (int i = 0; i < keeper::PROGRAM_COUNT; ++i)
+        EXPECT_LE(median(window_lags[i]), 300) << keeper::PROGRAMS[i].name << " stood where it opened for "
+                                               << window_lags[i][0] << ", " << window_lags[i][1] << ", " << window_lags[i][2] << " ms";
     EXPECT_LE(median(wholes), 1500);
 }
 

@@ -427,13 +427,18 @@ TEST(KeeperProgram, AboutNamesTheVersionAndTheSettingsFileAndExitEndsIt) {
     PostMessageW(k.window, WM_COMMAND, MAKEWPARAM(IDC_ABOUT, BN_CLICKED), 0);
     std::vector<HWND> boxes;
     ASSERT_TRUE(testkit::wait_for([&] { return !(boxes = windows_of(L"#32770", dir)).empty(); }, 10000)) << "no About box";
-    std::wstring all;
-    for (HWND c = GetWindow(boxes[0], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t t[1024] = L"";
-        GetWindowTextW(c, t, 1024);
-        all += t;
-    }
     const std::wstring v = KEEPER_VERSION;  // the suite's version, as the build gives it
+    std::wstring all;
+    // Read once its texts are in (the box is found as soon as it is made, its controls a moment later).
+    testkit::wait_for([&] {
+        all.clear();
+        for (HWND c = GetWindow(boxes[0], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            wchar_t t[1024] = L"";
+            GetWindowTextW(c, t, 1024);
+            all += t;
+        }
+        return all.find(settings_file(appdata)) != std::wstring::npos;
+    }, 5000);
     EXPECT_NE(all.find(settings_file(appdata)), std::wstring::npos) << utf8(all);
     EXPECT_NE(all.find(L"VELDARION Desktop " + v), std::wstring::npos) << utf8(all) << " (version " << utf8(v) << ")";
     PostMessageW(boxes[0], WM_COMMAND, IDOK, 0);
