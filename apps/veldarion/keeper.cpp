@@ -1025,9 +1025,9 @@ void fit_window() {
 void rebuild_rows() {
     if (!g.window) return;
     g.slots.resize(row_count());
-    for (int id = IDC_RUNNING; id < IDC_RUNNING + PROGRAM_COUNT + COPY_LIMIT; ++id)
+    for (int r = 0; r < PROGRAM_COUNT + COPY_LIMIT; ++r)
         for (int base : {IDC_RUNNING, IDC_KEEP})
-            if (HWND c = GetDlgItem(g.window, base + (id - IDC_RUNNING))) DestroyWindow(c);
+            if (HWND c = GetDlgItem(g.window, base + r)) DestroyWindow(c);
     if (g.tips) DestroyWindow(g.tips);
     g.tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, g.window, nullptr,
                              g.instance, nullptr);
